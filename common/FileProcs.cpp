@@ -422,7 +422,7 @@ qint64 ShellAndWait(const QString& commandLine, bool pumpMessages, int windowSty
 {
     platform::Process process;
     process.keepErrorLines(kErrorLinesKept);
-    lastErrors = platform::ErrorLines();
+    lastErrors = platform::ErrorLines(kErrorLinesKept);
     if (!process.start(commandLine, windowStyle)) {
         lastStatus = -1;
         return 0;

@@ -52,23 +52,20 @@ protected:
     QString routeFolder() const { return game(QStringLiteral("Content\\Routes\\") + kValleyRoute); }
     QString doRun() const { return tree.programPath() + QStringLiteral("\\Do_Run.bat"); }
 
-    // A file named by bytes that are not text (a name copied from Windows) in the folder; its
-    // path as the command interpreter names it.
-    QString notTextFile(const QString& folder)
+    // A file "Sample\xE9.txt" named by bytes that are not text (a name copied from Windows).
+    void notTextFile(const QString& folder)
     {
         const QByteArray raw = QFile::encodeName(tree.path(folder)) + "/Sample\xE9.txt";
         const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY, 0644);
         EXPECT_GE(fd, 0);
         ::close(fd);
         made_.push_back(raw);
-        return tree.path(folder) + QStringLiteral("/Sample\\xE9.txt");
     }
-    // A file that is a link leading nowhere (its disk not mounted); its path.
-    QString nowhereFile(const QString& rel)
+    // A file that is a link leading nowhere (its disk not mounted).
+    void nowhereFile(const QString& rel)
     {
         EXPECT_TRUE(QFile::link(tree.path(QStringLiteral("unplugged/x")), tree.path(rel)));
         made_.push_back(QFile::encodeName(tree.path(rel)));
-        return tree.path(rel);
     }
     // Takes the breakages away again.
     void mend()
