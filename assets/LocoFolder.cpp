@@ -179,9 +179,10 @@ QString copyLocoFiles(const QString& folderText, const QString& name, SampleRena
     QDir::setCurrent(platform::nativePath(batchFolder));
     const qint64 started = ShellAndWait(QStringLiteral("do_copy.bat"), true, 1);
     const int status = lastExitStatus();
+    const QString said = lastErrorOutput();
     ui().doEvents();
     if (started == 0 || status != 0) {
-        exclaim(locoCopyFailedMessage(locoFolder, started, status));
+        exclaim(locoCopyFailedMessage(locoFolder, started, status, said));
         return QString();
     }
 
@@ -214,12 +215,13 @@ QString locoFolderNotMadeMessage(const QString& locoFolder)
         + QStringLiteral("Nothing has been copied.");
 }
 
-QString locoCopyFailedMessage(const QString& locoFolder, qint64 started, int status)
+QString locoCopyFailedMessage(const QString& locoFolder, qint64 started, int status, const QString& said)
 {
     if (started == 0)
         return QStringLiteral("The copy into ") + locoFolder + QStringLiteral(" could not be started.");
     return QStringLiteral("The copy into ") + locoFolder + QStringLiteral(" failed (exit status ")
-        + QString::number(status) + QStringLiteral(").") + kCrLf + QStringLiteral("No files have been renamed.");
+        + QString::number(status) + QStringLiteral(").") + kCrLf + (said.isEmpty() ? QString() : said + kCrLf)
+        + QStringLiteral("No files have been renamed.");
 }
 
 } // namespace assets

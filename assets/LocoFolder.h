@@ -33,8 +33,10 @@ struct SampleRenameResult {
 // any case, to the name with every "Sample" replaced by name. Only file names change, so files
 // in folders whose own names hold "Sample" are renamed where they are. A file whose new name is
 // taken (ignoring case, as on Windows) is left as it is. Sub-folders are walked before their
-// parent's files, the last first; linked folders are not entered. Window events are processed
-// after each file.
+// parent's files, the last first; a linked folder is walked as the folder it leads to, unless it
+// lies on the walk's own way down (a loop ends there). What cannot be renamed or walked (a name
+// that is not text, a link that leads nowhere) is named in the result. Window events are
+// processed after each file.
 SampleRenameResult RenameSampleFiles(const QString& folder, const QString& name);
 
 // The report of a walk that left files unrenamed: its lines, skipped files first.
@@ -53,6 +55,7 @@ QString notLocoTypeMessage();
 QString badLocoNameMessage(const QString& name);
 QString missingSampleFolderMessage(const QString& sampleFolder);
 QString locoFolderNotMadeMessage(const QString& locoFolder);
-QString locoCopyFailedMessage(const QString& locoFolder, qint64 started, int status);
+// said: what the command interpreter wrote of the files it could not copy.
+QString locoCopyFailedMessage(const QString& locoFolder, qint64 started, int status, const QString& said);
 
 } // namespace assets

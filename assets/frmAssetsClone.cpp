@@ -44,10 +44,12 @@ QString unwritableFolderMessage(const QString& folder)
     return UnwritablePathMessage(folder) + kCrLf + QStringLiteral("Nothing has been copied.");
 }
 
-QString copyFailedMessage(const QString& source, const QString& folder)
+// What the command interpreter said of the files it could not copy follows the first line.
+QString copyFailedMessage(const QString& source, const QString& folder, const QString& said)
 {
     return QStringLiteral("The files of ") + source + QStringLiteral(" could not be copied to ") + folder
-        + QLatin1Char('.') + kCrLf + QStringLiteral("No new blueprint has been placed there.");
+        + QLatin1Char('.') + kCrLf + (said.isEmpty() ? QString() : said + kCrLf)
+        + QStringLiteral("No new blueprint has been placed there.");
 }
 
 QString notRemovedMessage(const QString& file)
@@ -56,17 +58,19 @@ QString notRemovedMessage(const QString& file)
         + QStringLiteral("No new blueprint has been placed beside it.");
 }
 
-// Copies the source folder into the destination with "do_clone.bat" run from TempFiles.
-bool copyFolder(const QString& sourceFolder, const QString& destination)
+// Copies the source folder into the destination with "do_clone.bat" run from TempFiles; ""
+// when it was copied, else the message that tells why not.
+QString copyFolder(const QString& sourceFolder, const QString& destination)
 {
     const QString batch = TempFilesPath(QStringLiteral("do_clone.bat"));
     if (!EnsureTempFiles() || !WriteTextFile(batch, assets::cloneBatchLine(sourceFolder, destination)))
-        return false;
+        return copyFailedMessage(sourceFolder, destination, QString());
     QDir::setCurrent(platform::nativePath(TempFilesFolder()));
     const qint64 started = ShellAndWait(QStringLiteral("do_clone.bat"), true, 0);
     const int status = lastExitStatus();
+    const QString said = lastErrorOutput();
     ui().doEvents();
-    return started != 0 && status == 0;
+    return started != 0 && status == 0 ? QString() : copyFailedMessage(sourceFolder, destination, said);
 }
 
 } // namespace
@@ -126,8 +130,8 @@ void frmAssets::cloneSelected(bool defaultAsset)
                 if (!FolderExists(target.folder) && !QDir().mkdir(platform::nativePath(target.folder)))
                     return folderNotMadeMessage(target.folder);
                 platform::clearPathCache();
-                if (!copyFolder(source.sourceFolder, target.folder))
-                    return copyFailedMessage(source.sourceFolder, target.folder);
+                if (const QString failed = copyFolder(source.sourceFolder, target.folder); !failed.isEmpty())
+                    return failed;
                 // The dialog refuses the source folder as destination; the source blueprint is
                 // never deleted all the same.
                 const QString oldCopy = platform::nativePath(target.oldNameCopy);

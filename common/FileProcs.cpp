@@ -25,6 +25,9 @@
 namespace {
 
 int lastStatus = -1;
+// The error lines of the last ShellAndWait; a message box shows this many at most.
+constexpr qsizetype kErrorLinesKept = 10;
+platform::ErrorLines lastErrors(kErrorLinesKept);
 
 QString hexDigits(quint64 value, int width)
 {
@@ -418,6 +421,8 @@ void QuickSort(QStringList& list, int low, int high)
 qint64 ShellAndWait(const QString& commandLine, bool pumpMessages, int windowStyle)
 {
     platform::Process process;
+    process.keepErrorLines(kErrorLinesKept);
+    lastErrors = platform::ErrorLines(kErrorLinesKept);
     if (!process.start(commandLine, windowStyle)) {
         lastStatus = -1;
         return 0;
@@ -432,12 +437,21 @@ qint64 ShellAndWait(const QString& commandLine, bool pumpMessages, int windowSty
             break;
     }
     lastStatus = process.exitStatus();
+    lastErrors = process.errorLines();
     return pid;
 }
 
 int lastExitStatus()
 {
     return lastStatus;
+}
+
+QString lastErrorOutput()
+{
+    QString text = lastErrors.lines().join(QStringLiteral("\r\n"));
+    if (lastErrors.moreLines() > 0)
+        text += QStringLiteral("\r\n... and %1 more").arg(lastErrors.moreLines());
+    return text;
 }
 
 QString BrowseForFolder(const QString& title)

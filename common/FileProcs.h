@@ -99,6 +99,11 @@ qint64 ShellAndWait(const QString& commandLine, bool pumpMessages, int windowSty
 // The exit status of the last ShellAndWait: the program's exit code, -1 when it did not start
 // or was ended by a signal.
 int lastExitStatus();
+// What the program of the last ShellAndWait wrote on its standard error (the command
+// interpreter names there each file it could not copy, and why): its first ten lines, one a
+// line (CR LF between them), then "... and <n> more" when it wrote more; "" when it wrote
+// nothing or did not start. Read it, as lastExitStatus(), before anything else runs a program.
+QString lastErrorOutput();
 
 // The folder picker; "" when cancelled.
 QString BrowseForFolder(const QString& title);

@@ -2,6 +2,7 @@
 
 #include "common/AnsiText.h"
 #include "common/FileProcs.h"
+#include "common/GameReference.h"
 #include "common/HandlerError.h"
 #include "common/SharedState.h"
 #include "common/VbError.h"
@@ -183,8 +184,21 @@ bool ReskinPackage::Process(const QString& reskinFolder, const QString& sourceFo
     load();
     // Where the folders lead decides, however the lists reached them (a drive's own folder names
     // the game by another path than the game folder's text).
-    const QString reskinBelow = gamePath_.isEmpty() ? QString() : PathBelowOnDisk(AssetsRoot, reskinFolder);
-    const QString sourceBelow = gamePath_.isEmpty() ? QString() : PathBelowOnDisk(AssetsRoot, sourceFolder);
+    Reach reskinReach = Reach::Outside;
+    Reach sourceReach = Reach::Outside;
+    const QString reskinBelow = gamePath_.isEmpty() ? QString() : PathBelowOnDisk(AssetsRoot, reskinFolder, &reskinReach);
+    const QString sourceBelow = gamePath_.isEmpty() ? QString() : PathBelowOnDisk(AssetsRoot, sourceFolder, &sourceReach);
+    // A folder behind a link that leads nowhere (a disk that is not mounted) is missing: its walk
+    // would fail with "Path not found", the source's first.
+    if (sourceReach == Reach::Missing || reskinReach == Reach::Missing) {
+        const bool source = sourceReach == Reach::Missing;
+        exclaim(handlerErrorText(ErrorSpelling::Description, VbError(76),
+                                 source ? QStringLiteral("WorkWithSubFolders") : QStringLiteral("WorkWithorigFolders"))
+                + kCrLf + (source ? sourceFolder : reskinFolder)
+                + QStringLiteral(" is missing: a link on its way leads nowhere (a disk that is not mounted?).") + kCrLf
+                + QStringLiteral("Nothing has been packaged."));
+        return false;
+    }
     if (reskinBelow.isEmpty() || sourceBelow.isEmpty()) {
         exclaim(QStringLiteral("The reskinned folder and the original folder must both lie in ") + gamePath_
                     + QStringLiteral("\\Assets."));
@@ -240,11 +254,15 @@ bool ReskinPackage::Process(const QString& reskinFolder, const QString& sourceFo
         QDir::setCurrent(platform::nativePath(package));
         ui().doEvents();
         const qint64 pid = ShellAndWait(kQuote + batch + kQuote, true, 0);
+        const int status = lastExitStatus();
+        const QString said = lastErrorOutput();
         QDir::setCurrent(before);
         if (pid == 0)
             showHandlerError(ErrorSpelling::Description, VbError(53), QStringLiteral("Command5_Click"));
-        else if (lastExitStatus() != 0)
-            showHandlerError(ErrorSpelling::Description, VbError(75), QStringLiteral("Command5_Click"));
+        else if (status != 0)
+            // What the command interpreter said of the files it could not copy follows.
+            exclaim(handlerErrorText(ErrorSpelling::Description, VbError(75), QStringLiteral("Command5_Click"))
+                    + (said.isEmpty() ? QString() : kCrLf + said));
     }
 
     ui().doEvents();

@@ -456,7 +456,8 @@ private:
 };
 
 // Writes "Do_Run.bat" and runs it from the program folder; a batch file that cannot start is
-// shown. WriteTextFile reports its own failure.
+// shown, and so is one that failed, with what the command interpreter said of the files it could
+// not copy. WriteTextFile reports its own failure.
 void runDoRunBatch(const QString& batchPath, const DoRunBatch& batch, RouteAssetOutcome& outcome)
 {
     if (!WriteTextFile(batchPath, batch.fileText()))
@@ -466,8 +467,15 @@ void runDoRunBatch(const QString& batchPath, const DoRunBatch& batch, RouteAsset
     batchTimer.start();
     outcome.batchStarted = ShellAndWait(kQuote + batchPath + kQuote, true, 1) != 0;
     outcome.batchNs = batchTimer.nsecsElapsed();
+    const int status = lastExitStatus();
+    const QString said = lastErrorOutput();
     if (!outcome.batchStarted)
         ui().msgBox(batchPath + QStringLiteral(" could not be started; the route's assets were not copied."),
+                    vb::vbOKOnly + vb::vbExclamation);
+    else if (status != 0)
+        ui().msgBox(batchPath + QStringLiteral(" failed (exit status ") + QString::number(status)
+                        + QStringLiteral("): not all of the route's assets went into the package.")
+                        + (said.isEmpty() ? QString() : kCrLf + said),
                     vb::vbOKOnly + vb::vbExclamation);
 }
 

@@ -98,7 +98,8 @@ struct RouteAssetOutcome {
 // script and every texture of its shape) into the program folder's "Do_Run.bat" and runs it;
 // then adds the template blueprint and ghost texture when the package holds "Route_Setup.xxx".
 // With ignoreKujuRsdl, blueprints whose path below "Assets" contains "Kuju" or "RSDL" are
-// left out. Reports an abort, paths left out and a batch file that cannot start. A game or
+// left out. Reports an abort, paths left out, and a batch file that cannot start or that fails
+// (with the command interpreter's lines that name what was not copied). A game or
 // package folder that the ANSI code page cannot hold (every line names both) is refused with a
 // message that names it, before anything is made.
 RouteAssetOutcome CollectRouteAssets(const QString& routeFolder, const QString& packageName, bool ignoreKujuRsdl,

@@ -104,9 +104,10 @@ void frmDelRoute::Command8_Click()
         outcome = packaging::CollectRouteAssets(routeFolder, packageName, ignore, &progress);
         ui().setMousePointer(vb::vbDefault);
     }
-    // Nothing was copied into a package that was refused or whose batch file never ran: no
-    // offer to zip it.
-    if (outcome.aborted || outcome.refused || !outcome.batchStarted)
+    // Nothing was made for a package that was refused before anything was made, or whose
+    // collection was aborted: no offer to zip it. A batch file that could not be written or
+    // started has been told, and the package the route's folder made is still offered.
+    if (outcome.aborted || outcome.refused)
         return;
 
     ui().doEvents();

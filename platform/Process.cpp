@@ -326,6 +326,47 @@ bool planLaunch(const QString& commandLine, LaunchPlan& plan, QString* error)
     return true;
 }
 
+void ErrorLines::add(const QByteArray& bytes)
+{
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        const qsizetype end = bytes.indexOf('\n', from);
+        const qsizetype stop = end < 0 ? bytes.size() : end;
+        // What a line holds beyond what a message can show is not kept.
+        const qsizetype room = kLongestLine * 4 - partial_.size();
+        if (stop - from > room)
+            overlong_ = true;
+        partial_.append(bytes.constData() + from, std::min(stop - from, std::max<qsizetype>(room, 0)));
+        if (end < 0)
+            return;
+        endLine();
+        from = end + 1;
+    }
+}
+
+void ErrorLines::finish()
+{
+    if (!partial_.isEmpty())
+        endLine();
+}
+
+void ErrorLines::endLine()
+{
+    QString line = QString::fromLocal8Bit(partial_).trimmed();
+    const bool cut = overlong_ || line.size() > kLongestLine;
+    partial_.clear();
+    overlong_ = false;
+    if (line.isEmpty())
+        return;
+    if (lines_.size() >= kept_) {
+        ++more_;
+        return;
+    }
+    if (cut)
+        line = line.left(kLongestLine) + QStringLiteral("...");
+    lines_.append(line);
+}
+
 Process::Process() = default;
 
 Process::~Process()
@@ -360,9 +401,29 @@ bool Process::startWithoutWaiting(const QString& commandLine, int windowStyle)
         return false;
     process = std::make_unique<QProcess>();
     configure(*process, plan);
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    errors_ = ErrorLines(std::max<qsizetype>(keptErrorLines_, 0));
+    process->setProcessChannelMode(keptErrorLines_ < 0 ? QProcess::ForwardedChannels
+                                                       : QProcess::ForwardedOutputChannel);
     process->start();
     return true;
+}
+
+void Process::readErrors()
+{
+    if (!process || keptErrorLines_ < 0)
+        return;
+    const QByteArray bytes = process->readAllStandardError();
+    if (bytes.isEmpty())
+        return;
+    errors_.add(bytes);
+}
+
+const ErrorLines& Process::errorLines()
+{
+    readErrors();
+    if (process && process->state() == QProcess::NotRunning)
+        errors_.finish();
+    return errors_;
 }
 
 bool Process::failedToStart() const
@@ -375,6 +436,9 @@ bool Process::waitForEnd(int msecs)
     if (!process || process->state() == QProcess::NotRunning)
         return true;
     process->waitForFinished(msecs);
+    // Read as it comes, so a child that writes much never waits for room in the pipe, and
+    // what is kept stays within bounds.
+    readErrors();
     return process->state() == QProcess::NotRunning;
 }
 

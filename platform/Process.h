@@ -52,6 +52,35 @@ QString argumentForWindows(const QString& argument);
 // switch such as "xml:" or "/bin:") becomes a native path; anything else stays.
 QString argumentForNative(const QString& argument);
 
+// What a child wrote on its standard error, within bounds however much it wrote: its first
+// lines and how many came after them. Blank lines are dropped, line ends (LF or CR LF) are not
+// kept, and a line is cut after kLongestLine characters. Decoded as the local 8-bit text
+// (UTF-8), as this program's own tools write it.
+class ErrorLines {
+public:
+    static constexpr qsizetype kLongestLine = 400;
+
+    explicit ErrorLines(qsizetype kept = 10) : kept_(kept) {}
+
+    // The next bytes of the output; a line may be split across calls.
+    void add(const QByteArray& bytes);
+    // The output has ended: a last line without its line end is taken too.
+    void finish();
+
+    const QStringList& lines() const { return lines_; }
+    qsizetype moreLines() const { return more_; }
+    bool isEmpty() const { return lines_.isEmpty(); }
+
+private:
+    void endLine();
+
+    qsizetype kept_;
+    QStringList lines_;
+    qsizetype more_ = 0;
+    QByteArray partial_;  // the line being read, at most kLongestLine * 4 bytes of it
+    bool overlong_ = false;
+};
+
 // A started child process that this program waits for.
 class Process {
 public:
@@ -59,6 +88,12 @@ public:
     ~Process(); // a child still running when its Process goes away is ended
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
+
+    // The child's standard error is read and kept (ErrorLines keeping that many lines) instead
+    // of going to this program's own; call before starting it.
+    void keepErrorLines(qsizetype kept) { keptErrorLines_ = kept; }
+    // What was kept so far; once the process has ended, all of it.
+    const ErrorLines& errorLines();
 
     // Starts the command line. windowStyle is the Windows show-window style (0 hidden,
     // 1 normal with focus, ...); programs on this machine open their own windows as they
@@ -80,9 +115,13 @@ public:
     int exitStatus() const;
 
 private:
+    void readErrors();
+
     std::unique_ptr<QProcess> process;
     qint64 processId = 0;
     QString error;
+    qsizetype keptErrorLines_ = -1; // -1: standard error is not read
+    ErrorLines errors_;
 };
 
 // Starts a program that is left running on its own (the game, its editor, a document

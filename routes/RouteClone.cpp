@@ -104,6 +104,29 @@ QString askNewName(const QString& oldName)
     }
 }
 
+// Copies the route's folder into the new one by "Tempfiles\do_clone.bat"; a failure is told,
+// with what the command interpreter said of the files it could not copy.
+bool copyRouteFolder(const QString& sourcePath, const QString& newPath, const QString& routesPath)
+{
+    const QString batchFolder = TempFilesFolder(QStringLiteral("Tempfiles"));
+    const QString batchFile = batchFolder + QStringLiteral("\\do_clone.bat");
+    if (!WriteTextFile(batchFile, CloneBatchLine(sourcePath, newPath)))
+        return false; // its own message has been shown
+    QDir::setCurrent(platform::nativePath(batchFolder));
+    const qint64 started = ShellAndWait(QStringLiteral("do_clone.bat"), true, 1);
+    const int status = lastExitStatus();
+    const QString said = lastErrorOutput();
+    ui().doEvents();
+    if (started != 0 && status == 0)
+        return true;
+    tell((started == 0 ? QStringLiteral("The copy of ") + sourcePath + QStringLiteral(" could not be started.")
+                       : QStringLiteral("The copy of ") + sourcePath + QStringLiteral(" failed (exit status ")
+                             + QString::number(status) + QStringLiteral(")."))
+         + (said.isEmpty() ? QString() : QStringLiteral("\r\n") + said) + QStringLiteral("\r\n") + routesPath
+         + QStringLiteral(" has not been changed.") + kNotCloned);
+    return false;
+}
+
 } // namespace
 
 RouteEntryFault FindRouteEntry(const QString& text, const QString& folder, RouteEntry& entry)
@@ -276,23 +299,8 @@ QString CloneRoute(const QString& routeFolder, const QString& oldName, const std
         newFolder = newPath;
         ui().doEvents();
 
-        // The copy, by the command interpreter.
-        const QString batchFolder = TempFilesFolder(QStringLiteral("Tempfiles"));
-        const QString batchFile = batchFolder + QStringLiteral("\\do_clone.bat");
-        if (!WriteTextFile(batchFile, CloneBatchLine(sourcePath, newPath))) {
+        if (!copyRouteFolder(sourcePath, newPath, routesPath)) {
             tags::routeList::DelAll(newFolder);
-            return QString();
-        }
-        QDir::setCurrent(platform::nativePath(batchFolder));
-        const qint64 started = ShellAndWait(QStringLiteral("do_clone.bat"), true, 1);
-        const int status = lastExitStatus();
-        ui().doEvents();
-        if (started == 0 || status != 0) {
-            tags::routeList::DelAll(newFolder);
-            tell((started == 0 ? QStringLiteral("The copy of ") + sourcePath + QStringLiteral(" could not be started.")
-                               : QStringLiteral("The copy of ") + sourcePath + QStringLiteral(" failed (exit status ")
-                                     + QString::number(status) + QStringLiteral(")."))
-                 + QStringLiteral("\r\n") + routesPath + QStringLiteral(" has not been changed.") + kNotCloned);
             return QString();
         }
 

@@ -236,7 +236,7 @@ protected:
         ui.clearRecords();
         shared().PackageFolder.clear();
         if (unplugged && (place == Provider || place == WholeAssets)) {
-            ui.expectMsgBox(vb::vbOK, QStringLiteral("must both lie in"));
+            ui.expectMsgBox(vb::vbOK, QStringLiteral("Error Path not found occurred in WorkWithSubFolders\r\n"));
         } else {
             if (unplugged)
                 ui.expectMsgBox(vb::vbOK, QStringLiteral("are missing"));

@@ -144,6 +144,9 @@ protected:
     {
         const QString package = tree.path(QStringLiteral("program/Linked Line"));
         QDir(package).removeRecursively();
+        // The sample's station names two textures the game lacks: the batch file names them.
+        if (unplugged.isEmpty())
+            ui.expectMsgBox(vb::vbOK, QStringLiteral("not all of the route's assets went into the package"));
         const packaging::RouteAssetOutcome outcome =
             packaging::CollectRouteAssets(kValleyRoute, QStringLiteral("Linked Line"), false);
         return QString::number(outcome.blueprints) + QLatin1Char('\n') + filesBelow(package).join(QLatin1Char('\n'));

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace assets;
 
 TEST(LocoFolder, TypeSampleFolderAndBatchLine)
@@ -54,6 +57,10 @@ TEST(LocoFolder, RenameWalkReplacesSampleInFileNamesOnly)
     ASSERT_TRUE(QFile::link(tree.path("outside"), tree.path("loco/Linked")));
     ASSERT_TRUE(QFile::link(tree.path("loco"), tree.path("loco/Textures/Up")));
     ASSERT_TRUE(QFile::link(tree.path("unplugged"), tree.path("loco/Gone")));
+    // A name that is no text (bytes copied from Windows) cannot be renamed, and is named.
+    const int fd = ::open((QFile::encodeName(tree.path("loco")) + "/Sample\xE9.txt").constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
 
     // The walk takes the game's form of the folder: backslashes after the root.
     const QString folder = tree.rootPath() + QStringLiteral("\\loco");
@@ -67,7 +74,8 @@ TEST(LocoFolder, RenameWalkReplacesSampleInFileNamesOnly)
     EXPECT_EQ(tree.readFile("loco/SampleParts/Dart_bogie.txt"), QByteArray("loco/SampleParts/Sample_bogie.txt"));
     EXPECT_EQ(result.skipped,
               QStringList{folder + QStringLiteral("\\Sample_old.txt was not renamed: Dart_old.txt is there already")});
-    const QStringList gone{folder + QStringLiteral("\\Gone is missing (a link that leads nowhere)")};
+    const QStringList gone{folder + QStringLiteral("\\Gone is missing (a link that leads nowhere)"),
+                           folder + QStringLiteral("\\Sample\\xE9.txt could not be renamed: its name is not text")};
     EXPECT_EQ(result.failed, gone);
     EXPECT_EQ(sampleRenameReport(result), result.skipped + gone);
 

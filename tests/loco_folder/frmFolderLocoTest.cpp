@@ -198,6 +198,11 @@ TEST_F(LocoWindowTest, RefusalsCreateNothing)
         {diesel(), "a\\b", assets::badLocoNameMessage("a\\b")},
         {diesel(), "why?", assets::badLocoNameMessage("why?")},
         {diesel(), "a|b", assets::badLocoNameMessage("a|b")},
+        // The new folder's name is typed in a language the code page cannot write, the game's is not.
+        {diesel(), unwritableName(),
+         "The path " + diesel() + "\\" + unwritableName() + " cannot be written in the system's code page ("
+             + platform::ansiCodePageName() + "): it holds \"" + unwritableName().left(1)
+             + "\".\r\nNothing has been copied."},
     };
     for (const Case& c : cases) {
         ui.expectMsgBox(vb::vbOK);
@@ -260,7 +265,8 @@ TEST_F(LocoWindowTest, FailedCopyIsToldAndNothingRenamed)
     w.Text2->setText(QStringLiteral("Dart"));
     ui.expectMsgBox(vb::vbOK, QStringLiteral("failed (exit status 1)"));
     w.Command1_Click();
-    EXPECT_EQ(ui.lastMessage().text, assets::locoCopyFailedMessage(diesel() + "\\Dart", 1, 1));
+    EXPECT_EQ(ui.lastMessage().text,
+              "The copy into " + diesel() + "\\Dart failed (exit status 1).\r\nNo files have been renamed.");
     EXPECT_EQ(w.LocoFolder, QString());
     EXPECT_EQ(frmReport::existing(), nullptr);
     EXPECT_TRUE(tree.exists(QStringLiteral("program/Tempfiles/do_copy.bat")));

@@ -267,6 +267,35 @@ TEST(ShellAndWait, BatchFileRunsInTheCommandInterpreter)
     EXPECT_EQ(plan.arguments, QStringList{tree.path("program/TempFiles/Job.BAT")});
 }
 
+TEST(ShellAndWait, KeepsTheFirstErrorLinesAndCountsTheRest)
+{
+    TempTree tree;
+    ScriptedUi ui;
+    // CR LF and blank lines, a line longer than a message can show, and far more lines than a
+    // pipe holds, so that a child that writes much is never kept waiting.
+    const QString script = writeScript(tree, "program/errors.sh",
+                                       "printf 'one\\r\\n\\n   \\n' >&2\n"
+                                       "head -c 1000 /dev/zero | tr '\\0' a >&2; echo >&2\n"
+                                       "seq 1 30000 | sed 's/^/failed /' >&2\n"
+                                       "echo 'not an error'\n"
+                                       "printf 'last without its line end' >&2\n"
+                                       "exit 1\n");
+    ASSERT_GT(ShellAndWait("\"" + script + "\"", true, 0), 0);
+    EXPECT_EQ(lastExitStatus(), 1);
+    QStringList expected{"one", QString(400, 'a') + "..."};
+    for (int n = 1; n <= 8; ++n)
+        expected << QStringLiteral("failed %1").arg(n);
+    EXPECT_EQ(lastErrorOutput(), expected.join("\r\n") + "\r\n... and 29993 more");
+
+    // A child that writes nothing there, and one that does not start, leave nothing of it.
+    writeScript(tree, "program/quiet.sh", "echo fine\nexit 0\n");
+    ASSERT_GT(ShellAndWait(tree.path("program/quiet.sh"), false, 0), 0);
+    EXPECT_EQ(lastErrorOutput(), QString());
+    ASSERT_GT(ShellAndWait("\"" + script + "\"", true, 0), 0);
+    EXPECT_EQ(ShellAndWait("NoSuchProgram.exe", true, 0), 0);
+    EXPECT_EQ(lastErrorOutput(), QString());
+}
+
 TEST(KillProcessByName, EndsProcessesByTheEndOfTheirNameInAnyCase)
 {
     TempTree tree;

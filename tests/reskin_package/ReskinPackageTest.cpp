@@ -273,6 +273,33 @@ TEST(ReskinWalks, LinesOfEachKindOfFile)
     resetShared();
 }
 
+TEST(ReskinWalks, ASourceSubFolderLinkedFromAnotherDiskIsNamedFromTheSource)
+{
+    ScriptedUi ui;
+    TempTree tree;
+    resetShared();
+    putFiles(tree, {{"P/Orig/a.dds", "AAAA"}, {"P/Reskin/a.dds", "AAAA"}, {"P/Reskin/Textures/t.dds", "TTTT"}});
+    tree.writeFile(QStringLiteral("disk/Tex/t.dds"), "TTTT");
+    ASSERT_TRUE(QFile::link(tree.path(QStringLiteral("disk/Tex")), tree.path(QStringLiteral("game/Assets/P/Orig/Textures"))));
+    shared().GamePath = tree.gamePath();
+    shared().PackageFolder = QStringLiteral("Pkg");
+
+    ReskinPackage package;
+    package.load();
+    const QString reskin = gameStyle(tree, QStringLiteral("P\\Reskin"));
+    package.setReskinFolder(reskin);
+    package.reset();
+    package.WorkWithSubFolders(gameStyle(tree, QStringLiteral("P\\Orig")));
+    package.WorkWithorigFolders(reskin);
+    // The unchanged file behind the link is rebuilt from the source's own path.
+    EXPECT_EQ(package.InstallText, lines({R"(copy "Assets\P\Orig\a.dds" "Assets\P\Reskin\\a.dds")",
+                                          R"(copy "Assets\P\Orig\Textures\t.dds" "Assets\P\Reskin\Textures\t.dds")"},
+                                         tree));
+    EXPECT_EQ(package.CopyText, QString());
+    EXPECT_TRUE(package.missing().isEmpty());
+    resetShared();
+}
+
 class ReskinProcess : public ::testing::Test {
 protected:
     void SetUp() override
@@ -348,8 +375,9 @@ TEST(ReskinProcessSteps, FailedStepsAreReportedAndTheRunGoesOn)
     const Row rows[] = {
         {"the batch file does not start and the installer is missing", false, false, nullptr,
          {notFound, noInstaller}, {notFound, noInstaller}, true},
-        {"a copy of the batch file fails", true, true, "Reskin1/Rail Simulator/Assets/P/Reskin1",
-         {noMirror, access}, {}, false},
+        {"a copy of the batch file fails: the command interpreter's line names it", true, true,
+         "Reskin1/Rail Simulator/Assets/P/Reskin1",
+         {noMirror, access + "\r\n%2/Assets/P/Reskin1/b.dds: The system cannot find the path specified."}, {}, false},
         {"the package folder cannot be made", false, true, "Reskin1",
          {noPath, noMirror, access, access, noInstaller},
          {noPath, noMirror, noMirror, access, access, noInstaller}, false},
@@ -373,6 +401,7 @@ TEST(ReskinProcessSteps, FailedStepsAreReportedAndTheRunGoesOn)
         for (int run = 0; run < 2; ++run) {
             QStringList expected = run == 0 ? row.first : row.second;
             expected.replaceInStrings(QStringLiteral("%1"), tree.programPath());
+            expected.replaceInStrings(QStringLiteral("%2"), tree.gamePath());
             ui.clearRecords();
             for (const QString& m : expected)
                 ui.expectMsgBox(vb::vbOK, m);
@@ -413,6 +442,14 @@ TEST_F(ReskinProcess, RefusalsWriteNothing)
     const QString unwritableGame = tree.path(unwritableName() + QStringLiteral("/game"));
     tree.writeFile(unwritableGame + QStringLiteral("/Assets/P/Reskin1/b.dds"), "bbbb");
     tree.writeFile(unwritableGame + QStringLiteral("/Assets/P/Orig1/b.dds"), "BBBB");
+    tree.writeFile(QStringLiteral("game/Assets/P/") + unwritableName() + QStringLiteral("/b.dds"), "BBBB");
+    // A provider kept on a disk that is not mounted.
+    ASSERT_TRUE(QFile::link(tree.path(QStringLiteral("unplugged")), tree.path(QStringLiteral("game/Assets/Gone"))));
+    const auto missing = [](const char* walk, const QString& folder) {
+        return QStringLiteral("Error Path not found occurred in ") + QLatin1String(walk) + QStringLiteral("\r\n") + folder
+            + QStringLiteral(" is missing: a link on its way leads nowhere (a disk that is not mounted?).\r\n"
+                             "Nothing has been packaged.");
+    };
     struct Row {
         const char* what;
         QString reskin;
@@ -428,6 +465,12 @@ TEST_F(ReskinProcess, RefusalsWriteNothing)
         {"original outside Assets", assets("P\\Reskin1"), game + QStringLiteral("\\Content\\Routes"), game, outside},
         {"original is Assets itself", assets("P\\Reskin1"), game + QStringLiteral("\\Assets"), game, outside},
         {"a step out of Assets", assets("P\\..\\..\\Content\\Routes\\R1"), assets("P\\Orig1"), game, outside},
+        {"the original on a disk that is not mounted", assets("P\\Reskin1"), assets("Gone\\Orig1"), game,
+         missing("WorkWithSubFolders", assets("Gone\\Orig1"))},
+        {"the reskin on a disk that is not mounted", assets("Gone\\Reskin1"), assets("P\\Orig1"), game,
+         missing("WorkWithorigFolders", assets("Gone\\Reskin1"))},
+        {"both on it: the original's walk comes first", assets("Gone\\Reskin1"), assets("Gone\\Orig1"), game,
+         missing("WorkWithSubFolders", assets("Gone\\Orig1"))},
         {"no game folder", assets("P\\Reskin1"), assets("P\\Orig1"), QString(),
          QStringLiteral("The reskinned folder and the original folder must both lie in \\Assets.")},
         // Below a home folder the code page cannot hold, no line of copyfiles.bat could be written.
@@ -435,6 +478,11 @@ TEST_F(ReskinProcess, RefusalsWriteNothing)
          unwritableGame + QStringLiteral("\\Assets\\P\\Orig1"), unwritableGame,
          UnwritablePathMessage(unwritableGame + QStringLiteral("\\Assets\\P\\Reskin1"))
              + QStringLiteral("\r\nNothing has been packaged.")},
+        {"an original the code page cannot name beside a reskin it can", assets("P\\Reskin1"),
+         assets("P\\") + unwritableName(), game,
+         "The path " + assets("P\\") + unwritableName() + " cannot be written in the system's code page ("
+             + platform::ansiCodePageName() + "): it holds \"" + unwritableName().left(1)
+             + "\".\r\nNothing has been packaged."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -87,6 +87,8 @@ TEST_F(RouteAssetPool, SameBatchAndMessagesInOrderWithOneOrFourSerializers)
             ui.expectMsgBox(vb::vbOK, QStringLiteral("An error Invalid procedure call or argument occurred while checking ")
                                           + asset(QStringLiteral("TestCo\\Pack1\\Scenery\\") + QLatin1String(b)
                                                   + QStringLiteral(".bin")));
+        // The shapes' textures are not in the game: the batch file names them.
+        ui.expectMsgBox(vb::vbOK, QStringLiteral("not all of the route's assets went into the package"));
         const RouteAssetOutcome outcome = CollectRouteAssets(route, QStringLiteral("Pool Line"), false);
         // The time spent waiting for the serializer: every run's delay one at a time, far less
         // with four at once.

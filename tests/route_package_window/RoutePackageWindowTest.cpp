@@ -7,6 +7,8 @@
 #include "common/AnsiText.h"
 #include "common/SharedState.h"
 #include "packaging/frmNewZip.h"
+#include "platform/Paths.h"
+#include "platform/TextCodec.h"
 #include "routes_check/CheckGame.h"
 
 #include <QDir>
@@ -80,6 +82,7 @@ TEST_F(RoutePackageWindow, PackageWithAssetsTemplateGhostAndArchive)
     bool zipShown = false;
     ui.expectMsgBox(vb::vbYes, QStringLiteral("Do you wish to add Assets ready for distribution?"))
         .expectMsgBox(vb::vbNo, QStringLiteral("Do you wish to ignore KUJU and RSDL assets in this package?"))
+        .expectMsgBox(vb::vbOK, QStringLiteral("not all of the route's assets went into the package"))
         .expectMsgBox(vb::vbYes, QStringLiteral("Do you wish it to be automatically zipped up ready for distribution?"))
         .expectModal([&zipShown](QWidget* shown) {
             auto* zip = qobject_cast<frmNewZip*>(shown);
@@ -93,6 +96,12 @@ TEST_F(RoutePackageWindow, PackageWithAssetsTemplateGhostAndArchive)
     EXPECT_EQ(ui.messages()[0].text, QStringLiteral("Your Route is now saved in ") + tree.programPath() + "\\"
                                          + QString::fromLatin1(kValleyName)
                                          + "\r\nDo you wish to add Assets ready for distribution?");
+    // The station's two textures are not in the sample game, nor their folder.
+    const QString missing = "File not found - " + tree.gamePath()
+                            + "\\Assets\\VeltraneSamples\\Sample01\\Scenery\\Textures\\VS_Station01_";
+    EXPECT_EQ(ui.messages()[2].text, tree.programPath() + "\\Do_Run.bat failed (exit status 1): not all of the route's "
+                                                          "assets went into the package.\r\n"
+                                         + missing + "Walls**.*\r\n" + missing + "Roof**.*");
 
     EXPECT_EQ(tree.readFile(package("/Route_Setup.xxx")), "\t\t" + valleyBlock() + "\r\n");
     EXPECT_EQ(tree.readFile(package("/RouteSetup.exe")), QByteArray("MZ installer"));
@@ -164,25 +173,59 @@ TEST_F(RoutePackageWindow, AbortEndsTheCollectionWithoutBatchOrZipOffer)
     EXPECT_TRUE(window->OKButton->isEnabled());
 }
 
-TEST_F(RoutePackageWindow, AGameBelowAFolderTheCodePageLacksIsToldAndNothingIsPackaged)
+TEST_F(RoutePackageWindow, AFolderTheCodePageLacksIsToldAndNothingIsPackaged)
 {
-    // The game below a home folder named in a language the code page does not write: no line of
-    // the batch file could name its assets.
-    shared().GamePath = tree.moveGameInto(unwritableName());
+    // Every line of the batch file names the game's Assets and the package's: a game below a home
+    // folder named in a language the code page does not write, or a program folder so named
+    // beside a game it writes, leaves no line that could be written.
     tree.writeFile(QStringLiteral("program/TempFiles/kept.txt"), "kept");
-    open(true);
-    select(kValleyRoute);
-    ui.expectMsgBox(vb::vbNo, QStringLiteral("ignore KUJU"))
-        .expectMsgBox(vb::vbOK, QStringLiteral("cannot be written in the system's code page"));
-    window->Command8_Click();
-    ui.verifyDone(); // no question whether to zip what was never copied
-    EXPECT_EQ(ui.lastMessage().text, UnwritablePathMessage(shared().GamePath + QStringLiteral("\\Assets"))
-                                         + QStringLiteral("\r\nThe route's assets were not packaged."));
-    EXPECT_TRUE(ui.lastMessage().text.contains(unwritableName()));
-    EXPECT_EQ(ui.lastMessage().style, vb::vbOKOnly + vb::vbExclamation);
-    EXPECT_FALSE(tree.exists(QStringLiteral("program/Do_Run.bat")));
-    EXPECT_FALSE(tree.exists(package()));
-    EXPECT_EQ(tree.readFile(QStringLiteral("program/TempFiles/kept.txt")), "kept");
+    const QString otherProgram = tree.path(unwritableName() + QStringLiteral("/program"));
+    const struct {
+        const char* what;
+        std::function<QString()> place; // moves a folder, and gives the path the message names
+    } rows[] = {
+        {"the game",
+         [&] {
+             shared().GamePath = tree.moveGameInto(unwritableName());
+             return shared().GamePath + QStringLiteral("\\Assets");
+         }},
+        {"the program folder",
+         [&] {
+             QDir().mkpath(otherProgram);
+             qputenv("VELTRANE_HOME", QFile::encodeName(otherProgram));
+             return otherProgram + QStringLiteral("\\") + QString::fromLatin1(kValleyName)
+                    + QStringLiteral("\\Rail Simulator\\Assets");
+         }},
+    };
+    const QByteArray home = qgetenv("VELTRANE_HOME");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        open(true);
+        select(kValleyRoute);
+        const QString named = row.place();
+        ui.clearRecords();
+        ui.expectMsgBox(vb::vbNo, QStringLiteral("ignore KUJU"))
+            .expectMsgBox(vb::vbOK, QStringLiteral("cannot be written in the system's code page"));
+        window->Command8_Click();
+        qputenv("VELTRANE_HOME", home);
+        ui.verifyDone(); // no question whether to zip what was never copied
+        EXPECT_EQ(ui.lastMessage().text, QStringLiteral("The path ") + named + QStringLiteral(" cannot be written in the "
+                                                                                             "system's code page (")
+                                             + platform::ansiCodePageName() + QStringLiteral("): it holds \"")
+                                             + unwritableName().left(1)
+                                             + QStringLiteral("\".\r\nThe route's assets were not packaged."));
+        EXPECT_EQ(ui.lastMessage().style, vb::vbOKOnly + vb::vbExclamation);
+        EXPECT_FALSE(tree.exists(QStringLiteral("program/Do_Run.bat")));
+        EXPECT_FALSE(tree.exists(package()));
+        EXPECT_FALSE(QFileInfo::exists(otherProgram + QStringLiteral("/Do_Run.bat")));
+        EXPECT_FALSE(QFileInfo::exists(otherProgram + QLatin1Char('/') + QString::fromLatin1(kValleyName)));
+        EXPECT_EQ(tree.readFile(QStringLiteral("program/TempFiles/kept.txt")), "kept");
+        // The game back in its place for the next row.
+        shared().GamePath = tree.gamePath();
+        QDir().rename(tree.path(unwritableName() + QStringLiteral("/game")), tree.gamePath());
+        QDir(tree.path(unwritableName())).removeRecursively();
+        platform::clearPathCache();
+    }
 }
 
 TEST_F(RoutePackageWindow, DeleteCutsTheBlockThenDeletesTheFolder)
