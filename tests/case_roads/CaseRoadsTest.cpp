@@ -4,6 +4,7 @@
 // folder or file and never makes a second one beside it.
 #include "assets/BlueprintPipeline.h"
 #include "assets/Lights.h"
+#include "assets/LocoFolder.h"
 #include "assets/dlgNewName.h"
 #include "assets/frmAssets.h"
 #include "common/FileProcs.h"
@@ -116,7 +117,7 @@ protected:
         return scenarios::cloneScenario(editor, request, fixedGuid) == scenarios::CloneOutcome::Cloned;
     }
 
-    // "Clone selected Asset" of the coach into a folder typed in another case than it exists.
+    // "Clone selected Asset" of the coach into a folder typed in another case than the game spells it.
     bool assetClone(const QString& typedFolder)
     {
         frmAssets* w = frmAssets::showWindow();
@@ -248,6 +249,18 @@ TEST_F(CaseRoads, EveryRoadWritesIntoTheFolderThatExistsInAnotherCase)
          [&] { return assetClone(G + "\\assets\\" + kMk1.toLower() + "\\COACHCOPY"); },
          {"game/Assets/" + mk1 + "CoachCopy/VS_CaseCoach.bin",
           "game/Assets/" + mk1 + "CoachCopy/Textures/VS_Mk1Coach_Body.TgPcDx"}},
+        {"asset clone into a new typed folder whose parent is spelt otherwise",
+         [&] { return assetClone(G + "\\assets\\" + kMk1.toLower() + "\\CoachNew"); },
+         {"game/Assets/" + mk1 + "CoachNew/VS_CaseCoach.bin"}},
+        {"loco copy into a typed loco folder that exists",
+         [&] {
+             assets::SampleRenameResult renamed;
+             return !assets::copyLocoFiles(G + "\\source\\veltraneworks\\branchline\\railvehicles\\DIESEL",
+                                           "CLASS20", renamed).isEmpty()
+                    && renamed.failed.isEmpty() && renamed.skipped.size() == 1; // Class20.igs is taken
+         },
+         {"game/Source/VeltraneWorks/Branchline/RailVehicles/Diesel/Class20/CLASS20Cab_CLASS20.txt",
+          "game/Source/VeltraneWorks/Branchline/RailVehicles/Diesel/Class20/SampleParts/CLASS20_bogie.txt"}},
         {"route clone into a routes folder spelt otherwise",
          [&] { return renamed("game/Content/Routes", "game/Content/routes") && routeClone(); },
          {}},
