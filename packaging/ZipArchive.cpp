@@ -10,9 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
 #include <QHash>
+#include <QSaveFile>
 
 #include <zip.h>
 

@@ -71,7 +71,6 @@ protected:
 
     QString game() const { return tree.gamePath(); }
     QString program() const { return tree.programPath(); }
-    QString native(const QString& path) const { return platform::nativePath(path); }
 
     // A generated batch text run as the roads run theirs; true when it reported success.
     bool runBatch(const QString& text)
