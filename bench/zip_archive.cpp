@@ -198,6 +198,7 @@ void ExtractAllParts(benchmark::State& state)
             state.SkipWithError(zip.lastError().toUtf8().constData());
             break;
         }
+        zip.beginExtracting();
         for (int i = 0; i < zip.fileCount(); ++i) {
             if (!zip.extract(i, dest)) {
                 state.SkipWithError(zip.lastError().toUtf8().constData());

@@ -10,11 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 #include <zip.h>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <vector>
@@ -143,6 +142,16 @@ qint64 firstPieceSize(const QString& nativePath)
 
 } // namespace
 
+// What extractions know of their destination: the destination itself once it was made, and each
+// folder below it by the entry names' text that led there ("Assets/VeltraneSamples"), so that an
+// entry whose folders were met before costs one look-up.
+struct ZipArchive::Places {
+    QString destination; // as given; null until made
+    QString root;        // its native folder
+    QHash<QString, QString> folders;
+    platform::FolderMatcher matcher;
+};
+
 ZipArchive::ZipArchive() = default;
 
 ZipArchive::~ZipArchive()
@@ -248,6 +257,7 @@ void ZipArchive::close()
     if (za_ && dirty_)
         commit();
     discard();
+    run_.reset();
 }
 
 bool ZipArchive::isClosed() const
@@ -552,10 +562,28 @@ bool ZipArchive::extract(int index, const QString& destination)
     }
     if (onExtract)
         onExtract(QString(e.name).replace(QLatin1Char('/'), QLatin1Char('\\')));
+    Places single;
+    Places& places = run_ ? *run_ : single;
     QString target;
-    if (!entryMayBeWritten(index, e) || !makeEntryPath(e, destination, target))
+    if (!entryMayBeWritten(index, e) || !makeDestination(places, destination) || !makeEntryPath(places, e, target))
         return false;
-    return target.isEmpty() || writeEntryFile(index, e, target);
+    if (target.isEmpty())
+        return true;
+    if (!writeEntryFile(index, e, target))
+        return false;
+    const qsizetype slash = target.lastIndexOf(QLatin1Char('/'));
+    places.matcher.made(target.left(slash), target.mid(slash + 1));
+    return true;
+}
+
+void ZipArchive::beginExtracting()
+{
+    run_ = std::make_unique<Places>();
+}
+
+void ZipArchive::endExtracting()
+{
+    run_.reset();
 }
 
 bool ZipArchive::entryMayBeWritten(int index, const ZipEntry& e)
@@ -568,15 +596,19 @@ bool ZipArchive::entryMayBeWritten(int index, const ZipEntry& e)
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(za_, zip_uint64_t(index), 0, &opsys, &attributes) == 0
-        && opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK) {
+        && opsys == ZIP_OPSYS_UNIX && platform::isLinkMode(attributes >> 16)) {
         error_ = QStringLiteral("it is a link");
         return false;
     }
     return true;
 }
 
-bool ZipArchive::makeEntryPath(const ZipEntry& e, const QString& destination, QString& target)
+bool ZipArchive::makeDestination(Places& places, const QString& destination)
 {
+    if (!places.destination.isNull() && places.destination == destination)
+        return true;
+    places.destination.clear();
+    places.folders.clear();
     if (platform::makesForbiddenName(destination)) {
         error_ = VbError::standardDescription(52);
         return false;
@@ -590,6 +622,13 @@ bool ZipArchive::makeEntryPath(const ZipEntry& e, const QString& destination, QS
         error_ = QStringLiteral("the folder ") + destination + QStringLiteral(" could not be created");
         return false;
     }
+    places.destination = destination;
+    places.root = dest;
+    return true;
+}
+
+bool ZipArchive::makeEntryPath(Places& places, const ZipEntry& e, QString& target)
+{
     // The entry's own names never climb out (unsafeNameReason); a folder on the way is written
     // into wherever the user's link there leads, unless it leads nowhere.
     const bool isFolder = e.name.endsWith(QLatin1Char('/')) || e.name.endsWith(QLatin1Char('\\'));
@@ -600,18 +639,29 @@ bool ZipArchive::makeEntryPath(const ZipEntry& e, const QString& destination, QS
         return false;
     }
     const qsizetype folderParts = isFolder ? parts.size() : parts.size() - 1;
-    QString current = QDir::cleanPath(dest);
-    for (qsizetype i = 0; i < folderParts; ++i) {
-        current += QLatin1Char('/') + parts[i];
-        switch (platform::standingAt(current)) {
+    // The deepest folder of the way that this run has met already.
+    qsizetype known = folderParts;
+    QString current;
+    for (; known > 0; --known) {
+        current = places.folders.value(parts.mid(0, known).join(QLatin1Char('/')));
+        if (!current.isNull())
+            break;
+    }
+    if (known == 0)
+        current = QDir::cleanPath(places.root);
+    for (qsizetype i = known; i < folderParts; ++i) {
+        const QString next = places.matcher.childPath(current, parts[i]);
+        switch (platform::standingAt(next)) {
         case platform::Standing::Folder:
-            continue;
+            break;
         case platform::Standing::Nothing:
-            if (QDir().mkdir(current))
-                continue;
-            error_ = QStringLiteral("the folder ") + QDir::toNativeSeparators(current)
-                     + QStringLiteral(" could not be created");
-            return false;
+            if (!QDir().mkdir(next)) {
+                error_ = QStringLiteral("the folder ") + QDir::toNativeSeparators(next)
+                         + QStringLiteral(" could not be created");
+                return false;
+            }
+            places.matcher.made(current, parts[i]);
+            break;
         case platform::Standing::Nowhere:
             error_ = VbError::standardDescription(76);
             return false;
@@ -619,10 +669,12 @@ bool ZipArchive::makeEntryPath(const ZipEntry& e, const QString& destination, QS
             error_ = QStringLiteral("a file stands in its path");
             return false;
         }
+        current = next;
+        places.folders.insert(parts.mid(0, i + 1).join(QLatin1Char('/')), current);
     }
     if (isFolder)
         return true;
-    const QString file = current + QLatin1Char('/') + parts.last();
+    const QString file = places.matcher.childPath(current, parts.last());
     switch (platform::standingAt(file)) {
     case platform::Standing::Nowhere:
         error_ = VbError::standardDescription(76);

@@ -9,9 +9,10 @@
 // as one single-disk temporary zip beside it and cut into its pieces at every commit.
 //
 // Extracting writes each entry below the destination under its stored path, never outside it:
-// absolute names, drive names, ".." and link entries are refused. A folder on the way that is
-// the user's link is written into wherever it leads, and one that leads nowhere is a path not
-// found. Every file is written under a temporary name and then renamed into place.
+// absolute names, drive names, ".." and link entries are refused. A folder or file that exists
+// on the way is matched without regard to case, as on Windows; a folder on the way that is the
+// user's link is written into wherever it leads, and one that leads nowhere is a path not found.
+// Every file is written under a temporary name and then renamed into place.
 
 #include <QDateTime>
 #include <QList>
@@ -19,6 +20,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 struct zip;
 
@@ -87,9 +89,15 @@ public:
     // Writes the added files into the archive (and, for a split archive, its pieces).
     bool commit();
 
-    // Writes entry index below destination under its stored path. False with lastError() the
-    // reason when it was not written.
+    // Writes entry index below destination under its stored path. Every folder and file already
+    // on its way is matched without regard to case, as Windows does (a folder still to be made
+    // takes the entry's spelling). False with lastError() the reason when it was not written.
     bool extract(int index, const QString& destination);
+    // The extractions between beginExtracting() and endExtracting() (or close) share what they
+    // learn of the destination's folders: each folder there is matched once for the run, not
+    // once for each entry on its way. Without a run, each extraction looks afresh.
+    void beginExtracting();
+    void endExtracting();
 
     // The first entry whose name equals name, ignoring case and the kind of separator; with
     // fileNameOnly only the last components are compared. -1 when none.
@@ -115,8 +123,10 @@ private:
     // The steps of extract, each setting lastError() when it fails: the entry's name and kind
     // allow it to be written; its folders below the destination exist (target is the file to
     // write, "" for a folder entry); its file is written whole, with the entry's time.
+    struct Places;
     bool entryMayBeWritten(int index, const ZipEntry& e);
-    bool makeEntryPath(const ZipEntry& e, const QString& destination, QString& target);
+    bool makeDestination(Places& places, const QString& destination);
+    bool makeEntryPath(Places& places, const ZipEntry& e, QString& target);
     bool writeEntryFile(int index, const ZipEntry& e, const QString& target);
     void discard();
     QString libzipError() const;
@@ -131,6 +141,7 @@ private:
     qint64 partSize_ = 0;
     QString basePath_;
     QString error_;
+    std::unique_ptr<Places> run_; // the destination's folders as a run of extractions knows them
 };
 
 } // namespace packaging

@@ -655,6 +655,7 @@ void frmNewZip::extractEntries(const QList<int>& indices, const QString& destina
             notWritten << name + QStringLiteral(": ") + Zip->lastError();
         }
     };
+    Zip->beginExtracting();
     if (whileCountLasts) {
         for (int index = 0; index < Zip->fileCount(); ++index)
             one(index);
@@ -662,6 +663,7 @@ void frmNewZip::extractEntries(const QList<int>& indices, const QString& destina
         for (int index : indices)
             one(index);
     }
+    Zip->endExtracting();
     ui().setMousePointer(vb::vbDefault);
     if (notWritten.isEmpty()) {
         SB1[1]->setText(QStringLiteral("Extract Completed"));

@@ -492,4 +492,48 @@ qint64 pathCacheListingCount()
     return g_listings;
 }
 
+struct FolderMatcher::Folders {
+    QHash<QString, Listing> byFolder;
+};
+
+FolderMatcher::FolderMatcher() : folders_(std::make_unique<Folders>()) {}
+
+FolderMatcher::~FolderMatcher() = default;
+
+QString FolderMatcher::childPath(const QString& nativeFolder, const QString& name)
+{
+    const auto childOf = [&nativeFolder](const QString& child) {
+        return nativeFolder.endsWith(QLatin1Char('/')) ? nativeFolder + child : nativeFolder + QLatin1Char('/') + child;
+    };
+    auto it = folders_->byFolder.find(nativeFolder);
+    if (it == folders_->byFolder.end()) {
+        // Named exactly: no need to read the folder.
+        if (pathExists(childOf(name)))
+            return childOf(name);
+        QMutexLocker lock(&cacheMutex()); // the listing count is shared with nativePath's cache
+        it = folders_->byFolder.insert(nativeFolder, listFolder(nativeFolder));
+    }
+    const QString real = it->match(name);
+    return childOf(real.isNull() ? name : real);
+}
+
+void FolderMatcher::made(const QString& nativeFolder, const QString& name)
+{
+    const auto it = folders_->byFolder.find(nativeFolder);
+    if (it == folders_->byFolder.end() || it->names.contains(name))
+        return; // a folder not listed yet will be listed with the name in it
+    it->names.insert(name);
+    const QString folded = name.toCaseFolded();
+    const auto f = it->byFolded.find(folded);
+    if (f == it->byFolded.end())
+        it->byFolded.insert(folded, name);
+    else if (name < f.value())
+        f.value() = name;
+}
+
+bool isLinkMode(quint32 unixMode)
+{
+    return S_ISLNK(mode_t(unixMode));
+}
+
 } // namespace platform

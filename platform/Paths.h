@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace platform {
 
@@ -70,5 +71,33 @@ void clearPathCache();
 // How many folder listings nativePath() has read since the program started (a measure
 // of the cache's work).
 qint64 pathCacheListingCount();
+
+// The matching of nativePath for a road that makes many files and folders in one run (an
+// extraction of an archive with tens of thousands of entries): each folder is listed once for
+// the run and what the road makes there is added to what it knows, so the run costs one listing
+// per folder, not one per name. It trusts what it has read for as long as it lives: keep one
+// only while one run of a road lasts.
+class FolderMatcher {
+public:
+    FolderMatcher();
+    ~FolderMatcher();
+    FolderMatcher(const FolderMatcher&) = delete;
+    FolderMatcher& operator=(const FolderMatcher&) = delete;
+
+    // The native path of name in nativeFolder, a real folder: the entry spelt so, else the one
+    // that matches it without regard to case (the smallest name when several do), else name as
+    // given, for a file or folder still to be made.
+    QString childPath(const QString& nativeFolder, const QString& name);
+    // Tells the matcher that the road made name in nativeFolder.
+    void made(const QString& nativeFolder, const QString& name);
+
+private:
+    struct Folders;
+    std::unique_ptr<Folders> folders_;
+};
+
+// True when a Unix file mode (as a zip archive keeps one in an entry's attributes) is that of a
+// symbolic link.
+bool isLinkMode(quint32 unixMode);
 
 } // namespace platform

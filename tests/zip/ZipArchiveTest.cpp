@@ -2,6 +2,8 @@
 
 #include "ZipTestSupport.h"
 
+#include "platform/Paths.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -9,6 +11,7 @@
 #include <map>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using packaging::ZipArchive;
@@ -175,29 +178,63 @@ TEST_F(ZipArchiveTest, AddsFoldersWithoutFolderEntriesOrItselfAndFollowsLinks)
 
 // What Add Folder cannot take (a link that leads nowhere, a name that is no text, such as one
 // copied from Windows without conversion) is named, and the add is no success; the rest is added.
+// A link that leads nowhere may have been a folder: with sub-folders it is named whatever the
+// pattern; a folder whose name is no text is named with all it holds left out.
 TEST_F(ZipArchiveTest, AddFolderNamesEveryFileItLeavesOut)
 {
     writeFile(path("pkg/Route1/a.xml"), "a");
     writeFile(path("pkg/Route1/Sub/b.xml"), "b");
-    const QByteArray raw = QFile::encodeName(path("pkg/Route1/Sub")) + "/caf\xE9.txt";
-    const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
+    const auto makeRaw = [](const QByteArray& raw, bool folder) {
+        const int made = folder ? ::mkdir(raw.constData(), 0755) : ::close(::open(raw.constData(), O_CREAT | O_WRONLY, 0644));
+        ASSERT_EQ(made, 0) << raw.constData();
+    };
+    makeRaw(QFile::encodeName(path("pkg/Route1/Sub")) + "/caf\xE9.txt", false);
+    makeRaw(QFile::encodeName(path("pkg/Route1")) + "/Tiles\xE9", true);
+    makeRaw(QFile::encodeName(path("pkg/Route1")) + "/Tiles\xE9/held.xml", false);
     ASSERT_TRUE(QFile::link(path("unplugged/Scenery"), path("pkg/Route1/Scenery")));
-    ZipArchive zip;
-    ASSERT_TRUE(zip.create(path("a.zip"), false, 0));
-    zip.setBasePath(path("pkg"));
-    EXPECT_FALSE(zip.addFolder(path("pkg/Route1"), true, false, 6));
-    EXPECT_EQ(zip.lastError(), QStringLiteral("these were not added:\n") + path("pkg/Route1/Scenery")
-                                   + QStringLiteral(": Path not found\n") + path("pkg/Route1/Sub/caf\\xE9.txt")
-                                   + QStringLiteral(": its name is not text in this system's encoding"));
-    ASSERT_TRUE(zip.commit());
-    QStringList names;
-    for (int i = 0; i < zip.entryCount(); ++i)
-        names << zip.entry(i).name;
-    EXPECT_EQ(names, (QStringList{"Route1/Sub/b.xml", "Route1/a.xml"}));
+    const QString scenery = path("pkg/Route1/Scenery") + QStringLiteral(": Path not found");
+    const QString noText = QStringLiteral(": its name is not text in this system's encoding");
+    const QString file = path("pkg/Route1/Sub/caf\\xE9.txt") + noText;
+    const QString folder = path("pkg/Route1/Tiles\\xE9") + noText;
+
+    const struct {
+        const char* pattern;
+        bool subDirs;
+        QStringList notAdded; // sorted; none when the add succeeds
+        QStringList names;
+    } rows[] = {
+        {"", true, {scenery, file, folder}, {"Route1/Sub/b.xml", "Route1/a.xml"}},
+        {"*.xml", true, {scenery, folder}, {"Route1/Sub/b.xml", "Route1/a.xml"}},
+        {"", false, {scenery}, {"Route1/a.xml"}},
+        {"*.xml", false, {}, {"Route1/a.xml"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.pattern) + (r.subDirs ? " with sub-folders" : ""));
+        ZipArchive zip;
+        ASSERT_TRUE(zip.create(path("a.zip"), false, 0));
+        zip.setBasePath(path("pkg"));
+        const bool ok = zip.addFolder(path("pkg/Route1"), QString::fromLatin1(r.pattern), r.subDirs, false, 6);
+        EXPECT_EQ(ok, r.notAdded.isEmpty());
+        if (!r.notAdded.isEmpty()) {
+            const QString header = QStringLiteral("these were not added:\n");
+            ASSERT_TRUE(zip.lastError().startsWith(header)) << zip.lastError().toStdString();
+            QStringList named = zip.lastError().mid(header.size()).split(QLatin1Char('\n'));
+            named.sort();
+            EXPECT_EQ(named, r.notAdded);
+        }
+        ASSERT_TRUE(zip.commit());
+        QStringList names;
+        for (int i = 0; i < zip.entryCount(); ++i)
+            names << zip.entry(i).name;
+        names.sort();
+        EXPECT_EQ(names, r.names);
+        zip.close();
+        QFile::remove(path("a.zip"));
+    }
 
     // A folder to add that leads nowhere is a path not found.
+    ZipArchive zip;
+    ASSERT_TRUE(zip.create(path("a.zip"), false, 0));
     EXPECT_FALSE(zip.addFolder(path("pkg/Route1/Scenery"), true, false, 6));
     EXPECT_EQ(zip.lastError(), QStringLiteral("Path not found"));
 }
@@ -283,6 +320,47 @@ TEST_F(ZipArchiveTest, HostileEntriesWriteNothingOutsideTheDestination)
     EXPECT_FALSE(zip.extract(zip.entryCount() - 1, path("dest/gone")));
     EXPECT_EQ(zip.lastError(), QStringLiteral("Path not found"));
     EXPECT_FALSE(QFileInfo::exists(path("unplugged")));
+}
+
+// Extracting into a folder that holds the entries' folders and files spelt in another case
+// writes into those, as on Windows, also through the user's link; a folder still to be made takes
+// the spelling of the first entry that needs it. A run of extractions reads each folder once.
+TEST_F(ZipArchiveTest, ExtractionMatchesExistingNamesWithoutRegardToCase)
+{
+    writeFile(path("game/Assets/VeltraneSamples/Sample01/Weather/SummerSun.bin"), "old sun");
+    writeFile(path("disk/Provider/Old.txt"), "old");
+    ASSERT_TRUE(QFile::link(path("disk/Provider"), path("game/Assets/Provider")));
+    std::vector<RawEntry> entries{
+        {"assets/veltranesamples/Sample01/weather/summersun.bin", "new sun"},
+        {"ASSETS\\VeltraneSamples\\NewFolder\\", "", false, true},
+        {"assets/veltranesamples/newfolder/a.txt", "a"},
+        {"Assets/PROVIDER/old.TXT", "replaced"},
+        {"assets/provider/Added/b.txt", "b"},
+    };
+    // Many entries into one new folder: the run reads it once, not once per entry.
+    for (int i = 0; i < 300; ++i)
+        entries.push_back({QByteArray("assets/Bulk/") + QByteArray::number(i) + ".bin", "x"});
+    makeRawZip(path("addon.zip"), entries);
+    ZipArchive zip;
+    ASSERT_TRUE(zip.open(path("addon.zip")));
+    const qint64 listingsBefore = platform::pathCacheListingCount();
+    zip.beginExtracting();
+    for (int i = 0; i < zip.fileCount(); ++i)
+        ASSERT_TRUE(zip.extract(i, path("Game"))) << i << " " << zip.lastError().toStdString();
+    zip.endExtracting();
+    EXPECT_LE(platform::pathCacheListingCount() - listingsBefore, 12);
+
+    QStringList expected{"Assets/", "Assets/Bulk/", "Assets/Provider", "Assets/VeltraneSamples/",
+                         "Assets/VeltraneSamples/NewFolder/", "Assets/VeltraneSamples/NewFolder/a.txt",
+                         "Assets/VeltraneSamples/Sample01/", "Assets/VeltraneSamples/Sample01/Weather/",
+                         "Assets/VeltraneSamples/Sample01/Weather/SummerSun.bin"};
+    for (int i = 0; i < 300; ++i)
+        expected << QStringLiteral("Assets/Bulk/%1.bin").arg(i);
+    expected.sort();
+    EXPECT_EQ(treeOf(path("game")), expected);
+    EXPECT_EQ(readFile(path("game/Assets/VeltraneSamples/Sample01/Weather/SummerSun.bin")), QByteArray("new sun"));
+    EXPECT_EQ(treeOf(path("disk/Provider")), (QStringList{"Added/", "Added/b.txt", "Old.txt"}));
+    EXPECT_EQ(readFile(path("disk/Provider/Old.txt")), QByteArray("replaced"));
 }
 
 TEST_F(ZipArchiveTest, ReadsBackslashNamesAndFolderEntries)

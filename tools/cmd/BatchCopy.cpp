@@ -213,12 +213,12 @@ bool BatchInterpreter::doCopy(const Parsed& p)
     }
 
     int copied = 0;
+    platform::FolderMatcher names; // the destination's names, listed once for all the sources
     for (const QString& s : sources) {
-        const QString target = to.file.isEmpty()
-                                   ? withoutTrailingSlash(platform::nativePath(to.folder + QLatin1Char('/') + QFileInfo(s).fileName()))
-                                   : to.file;
+        const QString target = to.file.isEmpty() ? names.childPath(to.folder, QFileInfo(s).fileName()) : to.file;
         QString error;
         if (copyFile(s, target, false, error)) {
+            names.made(to.folder, QFileInfo(target).fileName());
             ++copied;
         } else {
             fail(s + QStringLiteral(": ") + error);
@@ -253,6 +253,7 @@ struct BatchInterpreter::XcopyJob {
     QStringList folders; // with /e: the folders below base, in walk order
     CopyTarget to;
     bool ok = true;              // nothing failed so far
+    platform::FolderMatcher names; // the names below the destination, each folder listed once
 };
 
 bool BatchInterpreter::doXcopy(const Parsed& p)
@@ -361,7 +362,7 @@ QString BatchInterpreter::xcopyTargetOf(XcopyJob& job, const QString& file, cons
         fail(why + QStringLiteral(" - ") + file);
         return QString();
     }
-    return withoutTrailingSlash(platform::nativePath(folder + QLatin1Char('/') + QFileInfo(file).fileName()));
+    return job.names.childPath(folder, QFileInfo(file).fileName());
 }
 
 void BatchInterpreter::copyXcopyFiles(XcopyJob& job)
@@ -389,6 +390,7 @@ void BatchInterpreter::copyXcopyFiles(XcopyJob& job)
         }
         QString error;
         if (copyFile(f.path, target, true, error)) {
+            job.names.made(QFileInfo(target).path(), QFileInfo(target).fileName());
             print(f.path);
             ++copied;
         } else {
