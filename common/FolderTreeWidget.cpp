@@ -221,13 +221,16 @@ void FolderTreeWidget::fitSteps()
         header()->resizeSection(0, need);
 }
 
-// The current folder in view with as much of the way above it as the list has room for (the
-// way up is a click away), then as many of its sub-folders as fit below it.
+// The current folder in view with its first sub-folder below it, and as much of the way above
+// it as the list has room for beside them (the way up is a click away); then as many of its
+// sub-folders as fit.
 void FolderTreeWidget::showCurrent()
 {
     if (!current_)
         return;
     QTreeWidget::scrollTo(indexFromItem(topLevelItem(0)), PositionAtTop);
+    if (current_->childCount() > 0)
+        QTreeWidget::scrollTo(indexFromItem(current_->child(0)));
     QTreeWidget::scrollTo(indexFromItem(current_));
     // Sideways (where even the narrowest steps leave too little room) as far as the widest of
     // them needs, and never past the current folder's own step in.

@@ -231,8 +231,9 @@ TEST_F(FolderList, KeysHighlightAndEnterOpens)
     EXPECT_EQ(chosen, 1);
 }
 
-// A folder opened with more sub-folders than the list shows keeps its row in view with as much
-// of the way above it as the list has room for: the way up needs no scroll first.
+// A folder opened with more sub-folders than the list shows keeps its row and its first
+// sub-folder in view, with as much of the way above them as the list has room for: the way up
+// needs no scroll first.
 TEST_F(FolderList, AFolderWithManySubFoldersOpensWithTheWayAboveInView)
 {
     const QString many = in("Route\\Markers\\Deep\\Many");
@@ -251,7 +252,7 @@ TEST_F(FolderList, AFolderWithManySubFoldersOpensWithTheWayAboveInView)
              list.setPath(in("Route\\Markers\\Deep"));
              click(list, "Many");
          }},
-        {"in a list shorter than the way", 3, [&] { list.setPath(many); }},
+        {"in a list shorter than the way", 4, [&] { list.setPath(many); }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -264,10 +265,11 @@ TEST_F(FolderList, AFolderWithManySubFoldersOpensWithTheWayAboveInView)
         const QRect view = list.viewport()->rect();
         const auto inView = [&](QTreeWidgetItem* item) { return view.contains(list.visualItemRect(item)); };
         EXPECT_TRUE(inView(list.currentItem()));
+        EXPECT_TRUE(inView(list.currentItem()->child(0)));
         int wayShown = 0;
         for (QTreeWidgetItem* on = list.currentItem()->parent(); on; on = on->parent())
             wayShown += inView(on) ? 1 : 0;
-        EXPECT_EQ(wayShown, std::min(4, row.rows - 1));
+        EXPECT_EQ(wayShown, std::min(4, row.rows - 2));
     }
 }
 
