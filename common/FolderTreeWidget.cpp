@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -220,13 +221,16 @@ void FolderTreeWidget::fitSteps()
         header()->resizeSection(0, need);
 }
 
-// The current folder in view, with as many of its sub-folders below it as the list has room for.
+// The current folder in view with its first sub-folder below it, and as much of the way above
+// it as the list has room for beside them (the way up is a click away); then as many of its
+// sub-folders as fit.
 void FolderTreeWidget::showCurrent()
 {
     if (!current_)
         return;
+    QTreeWidget::scrollTo(indexFromItem(topLevelItem(0)), PositionAtTop);
     if (current_->childCount() > 0)
-        QTreeWidget::scrollTo(indexFromItem(current_->child(current_->childCount() - 1)));
+        QTreeWidget::scrollTo(indexFromItem(current_->child(0)));
     QTreeWidget::scrollTo(indexFromItem(current_));
     // Sideways (where even the narrowest steps leave too little room) as far as the widest of
     // them needs, and never past the current folder's own step in.
@@ -303,9 +307,15 @@ void FolderTreeWidget::keyPressEvent(QKeyEvent* event)
     --held_;
 }
 
-// A press (and a drag) highlights a row; the release opens it.
+// A press (and a drag) highlights a row; the release opens it. A press below the last row
+// leaves the highlight where it is.
 void FolderTreeWidget::mousePressEvent(QMouseEvent* event)
 {
+    if (!indexAt(event->position().toPoint()).isValid()) {
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
     ++held_;
     QTreeWidget::mousePressEvent(event);
     --held_;

@@ -6,7 +6,10 @@
 
 #include "common/VbArray.h"
 
+#include <QRect>
 #include <QString>
+
+#include <optional>
 
 struct SharedState {
     // Settings: kept in "preferences.txt" (GamePath without a trailing "\"); SessionEditor
@@ -83,6 +86,9 @@ struct SharedState {
     QString StockBasePath;
     QString AssetsBasePath;
     QString LastStockFolder;
+    // Where the user put the scenario editor's details window (its outer rectangle), for the
+    // run: it opens there again, also from another scenario's editor.
+    std::optional<QRect> DetailsPlace;
 
     // Asset editor: the product folder of the listed blueprint, the lamp templates
     // (rows 0 to 50, columns 0 to 8), the train types of the head-lamp dialog (0 to 9)

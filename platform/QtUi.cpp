@@ -14,10 +14,13 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 
@@ -103,6 +106,42 @@ void giveLinesTheirRoom(QMessageBox& box, const QString& text)
     box.layout()->activate();
     const int beside = std::max(0, box.layout()->totalMinimumSize().width() - label->minimumSizeHint().width());
     label->setMinimumWidth(std::clamp(longest + 2 * label->margin() + 2, 0, std::max(0, widest - beside)));
+}
+
+// What a window manager's frame adds around a window: the one it gave the box's parent.
+QMargins frameOf(const QWidget* window)
+{
+    if (!window)
+        return QMargins();
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+// Widens an input box until its line edit shows the whole text, never beyond `widest`.
+void widenForText(QInputDialog& dialog, const QString& text, int widest)
+{
+    auto* edit = dialog.findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!edit || text.isEmpty() || !dialog.layout())
+        return;
+    // The edit's width in the box as it is now.
+    dialog.layout()->invalidate();
+    dialog.layout()->activate();
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    const QMargins margins = edit->textMargins();
+    // Qt keeps two pixels free on either side of the text, one for the cursor after it, and
+    // room for the glyphs of the font that reach beyond their advance.
+    const int shown = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width()
+                      - margins.left() - margins.right() - 4;
+    const QFontMetrics metrics = edit->fontMetrics();
+    const int need = metrics.horizontalAdvance(text) + 1 + std::max(0, -metrics.minLeftBearing())
+                     + std::max(0, -metrics.minRightBearing());
+    if (need > shown)
+        dialog.resize(std::max(dialog.width(), std::min(dialog.width() + need - shown, widest)), dialog.height());
 }
 
 // Hands the window's hiding or closing to a waiting event loop.
@@ -247,17 +286,24 @@ QString QtUi::inputBox(const QString& prompt, const QString& title, const QStrin
     dialog->setLabelText(prompt);
     dialog->setTextValue(defaultText);
     dialog->setTextEchoMode(QLineEdit::Normal);
-    // A short prompt would leave the box too narrow for its title.
+    // A short prompt would leave the box too narrow for its title, and for a long default text:
+    // it is as wide as both need, up to the screen's width.
     dialog->adjustSize();
     platform::fitTitle(dialog);
+    const QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
+    const QMargins frame = frameOf(dialog->parentWidget());
+    if (screen)
+        widenForText(*dialog, defaultText, screen->availableGeometry().width() - frame.left() - frame.right());
     if (at) {
         // Its corner where the caller put it on the screen the box opens on, 15 twips to a pixel;
         // a dialog that was moved keeps its place when it is shown.
-        const QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
         const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
         const QPoint corner = origin + QPoint((at->x() + 7) / 15, (at->y() + 7) / 15);
-        dialog->move(platform::FitOnScreens(QRect(corner, dialog->size()), platform::availableScreenAreas()).topLeft());
+        const QRect outer(corner, dialog->size().grownBy(frame));
+        dialog->move(platform::FitOnScreens(outer, platform::availableScreenAreas()).topLeft());
     }
+    // Its own frame is known once it is shown: then it is fitted onto the screen with it.
+    platform::openOnScreen(dialog);
     bool ok = false;
     {
         UserWait wait(*this);

@@ -16,4 +16,10 @@ namespace platform {
 // positive size, the rectangle comes back as it is.
 QRect FitOnScreens(const QRect& window, const QList<QRect>& available);
 
+// A place in `area` for a window that may take any of `sizes` (outer sizes, the one it wants
+// first), where it lies on none of the `covered` rectangles: the first size that has such a
+// place, at the place whose centre lies nearest to `near`. An empty rectangle when no size
+// has one.
+QRect FreePlace(const QList<QSize>& sizes, const QRect& area, const QList<QRect>& covered, const QPoint& near);
+
 } // namespace platform

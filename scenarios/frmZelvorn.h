@@ -183,8 +183,8 @@ private:
     // The selected rows of the vehicle list, first to last.
     QList<int> selectedVehicleRows() const;
     void refreshFile1();
-    // Opens the details window beside the consist frame, at the foot of the window, where it
-    // covers neither the vehicle list nor the stock frame's path.
+    // Opens the details window where the user last put it, else where it covers none of the
+    // controls the user needs while looking at a vehicle (see frmZelvornConsists.cpp).
     void placeDetails(QWidget& details) const;
     // Closes the window without the unsaved-changes question.
     void unload();

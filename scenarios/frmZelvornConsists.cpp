@@ -6,16 +6,22 @@
 #include "common/WindowPartsWidgets.h"
 #include "common/frmReport.h"
 #include "platform/QtUiScreenFit.h"
+#include "platform/ScreenFit.h"
 #include "platform/Ui.h"
 #include "scenarios/dlgTips.h"
 #include "scenarios/frmZelvornParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTextEdit>
 
@@ -23,6 +29,33 @@
 
 using namespace scenarios;
 using namespace scenarios::zelvorn;
+
+namespace {
+
+const char* const kPlaceKeeperName = "detailsPlaceKeeper";
+
+// Keeps where the user moved or sized the details window when it is closed: it opens there
+// again for the rest of the run.
+class DetailsPlaceKeeper final : public QObject {
+public:
+    explicit DetailsPlaceKeeper(QWidget* details) : QObject(details), details_(details)
+    {
+        setObjectName(QLatin1String(kPlaceKeeperName));
+        details->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == details_ && event->type() == QEvent::Hide && !platform::untouchedPlace(details_))
+            shared().DetailsPlace = details_->frameGeometry();
+        return false;
+    }
+
+private:
+    QWidget* details_;
+};
+
+} // namespace
 
 void frmZelvorn::buildConsistButtons()
 {
@@ -227,13 +260,62 @@ void frmZelvorn::List2_MouseDown()
 
 void frmZelvorn::placeDetails(QWidget& details) const
 {
+    if (!details.findChild<QObject*>(QLatin1String(kPlaceKeeperName), Qt::FindDirectChildrenOnly))
+        new DetailsPlaceKeeper(&details);
+    if (const std::optional<QRect>& kept = shared().DetailsPlace) {
+        platform::openOnScreen(&details, *kept);
+        return;
+    }
     // The details window's frame is as the editor's own.
-    const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
-    const QSize outer = details.size().expandedTo(details.minimumSizeHint()).grownBy(frame);
-    const QPoint right = Frame3->mapToGlobal(QPoint(0, 0));
-    const QPoint foot = client_->mapToGlobal(QPoint(0, client_->height()));
-    const QRect place(QPoint(right.x() - 2 - outer.width(), foot.y() - outer.height()), outer);
+    const QRect outer = frameGeometry();
+    const QMargins frame(geometry().left() - outer.left(), geometry().top() - outer.top(),
+                         outer.right() - geometry().right(), outer.bottom() - geometry().bottom());
+    // The size it has, else narrower down to its least, its blueprint's lines wrapped.
+    const QSize least = details.minimumSizeHint();
+    const QSize want = details.size().expandedTo(least);
+    QList<QSize> sizes{want.grownBy(frame)};
+    for (int width = want.width();; width = std::max(least.width(), width - 10)) {
+        const int height = details.hasHeightForWidth() ? details.heightForWidth(width) : least.height();
+        sizes.append(QSize(width, std::max(least.height(), height)).grownBy(frame));
+        if (width == least.width())
+            break;
+    }
+    const QScreen* onScreen = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = onScreen ? onScreen->availableGeometry() : QRect();
+    const QPoint near = List2->mapToGlobal(List2->rect().center());
+
+    // What the user may need while looking at a vehicle: every control of the editor, its
+    // title bar and menu. Beside the editor where the screen has room, or on the free space
+    // between its controls; else over the scenario's own name, texts, time, date and season,
+    // which no consist, vehicle, weather, stock or marker command reads or writes (the
+    // weather boxes that "Set Weather" fills, the scenario type and the scenario's commands
+    // stay in view).
+    QList<QRect> needed{QRect(outer.topLeft(), QPoint(outer.right(), geometry().top() - 1)),
+                        QRect(menuBar()->mapToGlobal(QPoint(0, 0)), menuBar()->size())};
+    QList<QRect> scenarioOwn;
+    const QRect view(client_->parentWidget()->mapToGlobal(QPoint(0, 0)), client_->parentWidget()->size());
+    QList<const QWidget*> own{Check1, Combo1};
+    for (int i = 0; i <= SeasonBox; ++i)
+        own << Label1[i] << Text1[i];
+    for (const QGroupBox* frameBox : {Frame5, Frame1, Frame2, Frame3, Frame4, Frame6}) {
+        for (const QObject* child : frameBox->children()) {
+            const auto* control = qobject_cast<const QWidget*>(child);
+            if (!control || !control->isVisible())
+                continue;
+            const QRect shown = QRect(control->mapToGlobal(QPoint(0, 0)), control->size()).intersected(view);
+            if (!shown.isEmpty())
+                (own.contains(control) ? scenarioOwn : needed).append(shown);
+        }
+    }
+    QRect place = platform::FreePlace(sizes, area, needed + scenarioOwn, near);
+    if (place.isEmpty())
+        place = platform::FreePlace(sizes, area, needed, near);
+    if (place.isEmpty()) {
+        // A screen too small for any of it: beside the consist frame, at the window's foot.
+        const QPoint right = Frame3->mapToGlobal(QPoint(0, 0));
+        const QPoint foot = client_->mapToGlobal(QPoint(0, client_->height()));
+        place = QRect(QPoint(right.x() - 2 - sizes.first().width(), foot.y() - sizes.first().height()), sizes.first());
+    }
     platform::openOnScreen(&details, place);
 }
 

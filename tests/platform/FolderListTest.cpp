@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <unistd.h>
@@ -53,6 +54,18 @@ void click(FolderTreeWidget& list, const QString& name)
     ASSERT_NE(item, nullptr) << name.toStdString();
     list.scrollToItem(item);
     const QPoint at = list.visualItemRect(item).center();
+    const QPoint global = list.viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &release);
+}
+
+// A click on the list's empty space below its last row.
+void clickBelowTheRows(FolderTreeWidget& list)
+{
+    const QPoint at(20, list.viewport()->height() - 4);
+    ASSERT_FALSE(list.indexAt(at).isValid());
     const QPoint global = list.viewport()->mapToGlobal(at);
     QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(list.viewport(), &press);
@@ -129,6 +142,25 @@ TEST_F(FolderList, ShowsTheWayAndTheSubFoldersAndOpensTheRowClicked)
          {in("Alpha"), in("Route")},
          {game},
          1},
+        // The current folder stays open as it is: no second opening.
+        {"a click on the current folder's own row", [&] { click(list, "game"); },
+         {"game", " Alpha", " Route"},
+         game,
+         {in("Alpha"), in("Route")},
+         {game},
+         0},
+        {"Enter on the current folder's own row", [&] { key(list, Qt::Key_Return); },
+         {"game", " Alpha", " Route"},
+         game,
+         {in("Alpha"), in("Route")},
+         {game},
+         0},
+        {"a click below the last row", [&] { clickBelowTheRows(list); },
+         {"game", " Alpha", " Route"},
+         game,
+         {in("Alpha"), in("Route")},
+         {game},
+         0},
         {"a linked folder, set by its own path below the root", [&] { list.setPath(deep + "\\linked\\inside"); },
          {"game", " Route", "  Markers", "   Deep", "    Linked", "     Inside"},
          deep + "\\Linked\\Inside",
@@ -163,6 +195,10 @@ TEST_F(FolderList, ShowsTheWayAndTheSubFoldersAndOpensTheRowClicked)
         EXPECT_EQ(above, row.above);
         EXPECT_EQ(list.List(list.ListCount()), QString());
         EXPECT_EQ(chosen, row.chosen);
+        // The current folder's row is the one highlighted.
+        const QList<QTreeWidgetItem*> highlighted = list.selectedItems();
+        ASSERT_EQ(highlighted.size(), 1);
+        EXPECT_EQ(highlighted.first()->data(0, Qt::UserRole).toString(), row.path);
         // Each row a step further in than the one it lies in.
         for (const QTreeWidgetItem* item = list.currentItem(); item && item->parent(); item = item->parent())
             EXPECT_GT(list.visualItemRect(item).left(), list.visualItemRect(item->parent()).left());
@@ -193,6 +229,48 @@ TEST_F(FolderList, KeysHighlightAndEnterOpens)
     EXPECT_EQ(list.path(), in("Route\\Markers\\Deep"));
     EXPECT_EQ(list.ListIndex(), -1);
     EXPECT_EQ(chosen, 1);
+}
+
+// A folder opened with more sub-folders than the list shows keeps its row and its first
+// sub-folder in view, with as much of the way above them as the list has room for: the way up
+// needs no scroll first.
+TEST_F(FolderList, AFolderWithManySubFoldersOpensWithTheWayAboveInView)
+{
+    const QString many = in("Route\\Markers\\Deep\\Many");
+    for (int i = 0; i < 40; ++i)
+        tree.makeDir(QStringLiteral("game/Route/Markers/Deep/Many/Sub%1").arg(i, 2, 10, QLatin1Char('0')));
+    const int rowHeight = list.visualItemRect(list.topLevelItem(0)).height();
+    ASSERT_GT(rowHeight, 0);
+    const struct {
+        const char* what;
+        int rows; // the rows the list has room for
+        std::function<void()> open;
+    } rows[] = {
+        {"set by the window", 20, [&] { list.setPath(many); }},
+        {"clicked", 20,
+         [&] {
+             list.setPath(in("Route\\Markers\\Deep"));
+             click(list, "Many");
+         }},
+        {"in a list shorter than the way", 4, [&] { list.setPath(many); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        list.setRoot(game);
+        list.resize(320, row.rows * rowHeight + list.height() - list.viewport()->height());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(list.viewport()->height() / rowHeight, row.rows);
+        row.open();
+        ASSERT_EQ(list.path(), many);
+        const QRect view = list.viewport()->rect();
+        const auto inView = [&](QTreeWidgetItem* item) { return view.contains(list.visualItemRect(item)); };
+        EXPECT_TRUE(inView(list.currentItem()));
+        EXPECT_TRUE(inView(list.currentItem()->child(0)));
+        int wayShown = 0;
+        for (QTreeWidgetItem* on = list.currentItem()->parent(); on; on = on->parent())
+            wayShown += inView(on) ? 1 : 0;
+        EXPECT_EQ(wayShown, std::min(4, row.rows - 2));
+    }
 }
 
 // A walk as the windows' walks go (each folder's sub-folders by ListCount and List(i), the last

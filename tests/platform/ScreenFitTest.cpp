@@ -56,3 +56,30 @@ TEST(ScreenFit, EveryCase)
         EXPECT_EQ(got, row.expected) << row.what;
     }
 }
+
+// A place that covers none of the given rectangles, nearest to a point; a smaller size where the
+// first has none.
+TEST(ScreenFit, FreePlaceNearestToAPoint)
+{
+    // A 1920 by 1080 screen; a window of 1780 by 720 at its top with a list near its middle, and a
+    // free space of 300 by 150 inside it.
+    const QRect screen(0, 0, 1920, 1080);
+    const QRect window(70, 0, 1780, 720);
+    const QList<QRect> controls{QRect(70, 0, 1780, 400), QRect(70, 400, 300, 320), QRect(670, 400, 1180, 320)};
+    const QPoint list(900, 200);
+    const struct {
+        const char* what;
+        QList<QSize> sizes;
+        QList<QRect> covered;
+        QRect expected;
+    } rows[] = {
+        {"below the window, under the point", {QSize(380, 300)}, controls, QRect(710, 720, 380, 300)},
+        {"the free space inside it, the nearest", {QSize(300, 150)}, controls, QRect(370, 400, 300, 150)},
+        {"no room at the first size: the second", {QSize(380, 400), QSize(300, 320)},
+         controls + QList<QRect>{QRect(0, 720, 1920, 360)}, QRect(370, 400, 300, 320)},
+        {"no room at any size", {QSize(380, 300)}, {window, QRect(0, 720, 1920, 360)}, QRect()},
+        {"larger than the screen", {QSize(2000, 300)}, {}, QRect()},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(platform::FreePlace(row.sizes, screen, row.covered, list), row.expected) << row.what;
+}

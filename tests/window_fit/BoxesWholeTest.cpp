@@ -1,7 +1,8 @@
 // Messages and windows whole on a 1366x768 screen: a message box keeps each line of its text on
 // one line unless the box would grow wider than about two thirds of the screen; an input box given
-// a place opens there; the scenario editor's details window leaves the chosen stock's path box
-// free, and the box shows the whole path.
+// a place opens there, wide enough for its whole default up to the screen's width; the scenario
+// editor's details window leaves the controls the user needs next free and opens again where the
+// user put it; the stock path box shows the whole path.
 
 #include "ProgramWithGame.h"
 #include "RealBox.h"
@@ -20,14 +21,24 @@
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+
+// Places read as such in failure messages.
+inline void PrintTo(const QPoint& p, std::ostream* os)
+{
+    *os << '(' << p.x() << ", " << p.y() << ')';
+}
 
 TEST(BoxesWhole, MessageLinesBreakOnlyWhereTheBoxWouldGrowPastTwoThirdsOfTheScreen)
 {
@@ -76,23 +87,60 @@ TEST(BoxesWhole, MessageLinesBreakOnlyWhereTheBoxWouldGrowPastTwoThirdsOfTheScre
     }
 }
 
-// An input box given a place opens with its corner there (15 twips to a pixel); one without
-// opens where the system puts it.
-TEST(BoxesWhole, AnInputBoxOpensWhereItIsPut)
+// The width a line edit shows text in: its contents less its text margins, the two pixels Qt keeps
+// free on either side and one for the cursor.
+int shownWidth(const QLineEdit* edit)
 {
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    const QMargins margins = edit->textMargins();
+    return edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() - margins.left()
+           - margins.right() - 5;
+}
+
+// An input box given a place opens with its corner there (15 twips to a pixel), and shows its
+// default text whole up to the screen's width; one wider than the screen stays on it.
+TEST(BoxesWhole, AnInputBoxOpensWhereItIsPutWithItsDefaultWhole)
+{
+    const QSize screen(1366, 768);
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), screen);
+    const QString longPath = QStringLiteral(
+        "/home/railfan/.wine/drive_c/Program Files (x86)/Steam/steamapps/common/Rail Simulator/Assets/VeltraneSamples");
     const struct {
         const char* what;
+        const char* prompt;
+        const char* title;
+        QString defaultText;
         TwipsPlace at;
         QPoint corner;
+        bool whole; // the default fits on the screen
     } rows[] = {
-        {"the zip manager's boxes", QPoint(3360, 1080), QPoint(224, 72)},
-        {"its Find File box", QPoint(3360, 2080), QPoint(224, 139)},
+        {"the zip manager's Confirm Save Path", "Save to: ", "Confirm Save Path", longPath, QPoint(3360, 1080),
+         QPoint(224, 72), true},
+        {"its Find File box", "Filename: ", "Search For", QString(), QPoint(3360, 2080), QPoint(224, 139), true},
+        {"a default wider than the screen", "Save to: ", "Confirm Save Path", longPath.repeated(3), QPoint(3360, 1080),
+         QPoint(0, 72), false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         withRealBox<QInputDialog>(
-            [&](QtUi& real) { real.inputBox(QStringLiteral("Filename: "), QStringLiteral("Search For"), QString(), row.at); },
-            [&](QInputDialog* box) { EXPECT_EQ(box->frameGeometry().topLeft(), row.corner); });
+            [&](QtUi& real) {
+                real.inputBox(QString::fromLatin1(row.prompt), QString::fromLatin1(row.title), row.defaultText, row.at);
+            },
+            [&](QInputDialog* box) {
+                EXPECT_EQ(box->frameGeometry().topLeft(), row.corner);
+                EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(box->frameGeometry()));
+                const auto* edit = box->findChild<QLineEdit*>();
+                ASSERT_NE(edit, nullptr);
+                EXPECT_EQ(edit->text(), row.defaultText);
+                const int need = edit->fontMetrics().horizontalAdvance(row.defaultText);
+                if (row.whole)
+                    EXPECT_LE(need, shownWidth(edit));
+                else
+                    EXPECT_EQ(box->frameGeometry().width(), screen.width());
+            });
     }
 }
 
@@ -127,9 +175,31 @@ QRect onScreen(const QWidget* w)
 
 } // namespace
 
-// A vehicle's details open beside the consist frame, over the weather and consist lists' feet:
-// the stock frame's path and its caption stay in view, and a long path shows whole in its box.
-TEST_F(EditorBoxes, DetailsLeaveTheStockPathWholeInView)
+namespace {
+
+// The first consist chosen and a press on its vehicle row j, as the user clicks them.
+dlgTips* showDetails(frmZelvorn* w, int j)
+{
+    w->List1->setCurrentRow(0);
+    w->List1->item(0)->setSelected(true);
+    QCoreApplication::processEvents();
+    if (w->List2->count() <= j)
+        return nullptr;
+    w->List2->setCurrentRow(j);
+    w->List2_MouseDown();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    dlgTips* tips = dlgTips::existing();
+    return tips && tips->isVisible() ? tips : nullptr;
+}
+
+} // namespace
+
+// A vehicle's details open where they cover none of the controls the user needs next: the
+// weather, the consists and the driven consist, the vehicles and their commands, the stock
+// frame with its path, the markers, the weather boxes "Set Weather" fills and the scenario's
+// commands. The path box shows a long path whole.
+TEST_F(EditorBoxes, DetailsLeaveTheControlsTheUserNeedsNextFree)
 {
     frmZelvorn* w = openScenarioEditorFromBrowser();
     ASSERT_NE(w, nullptr);
@@ -145,27 +215,29 @@ TEST_F(EditorBoxes, DetailsLeaveTheStockPathWholeInView)
     const QString path = w->Label5->text();
     ASSERT_TRUE(path.startsWith(tree.gamePath())) << path.toStdString();
 
-    // A vehicle of the first consist.
-    w->List1->setCurrentRow(0);
-    w->List1->item(0)->setSelected(true);
-    QCoreApplication::processEvents();
-    ASSERT_GT(w->List2->count(), 0);
-    w->List2->setCurrentRow(0);
-    w->List2_MouseDown();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    dlgTips* tips = dlgTips::existing();
+    const dlgTips* tips = showDetails(w, 0);
     ASSERT_NE(tips, nullptr);
-    ASSERT_TRUE(tips->isVisible());
-
-    // Clear of the frames the user works in while it shows: the consist's vehicles and their
-    // commands, the stock frame with its path, the scenario's own boxes and commands, the markers.
     const QRect details = tips->frameGeometry();
     const struct {
         const char* what;
         const QWidget* control;
-    } clear[] = {{"the path box", w->Label5}, {"its caption", w->Label6}, {"the consist frame", w->Frame3},
-                 {"the stock frame", w->Frame4}, {"the scenario frame", w->Frame5}, {"the marker frame", w->Frame6}};
+    } clear[] = {{"Set Weather", w->Command3},
+                 {"the weather folders", w->Dir1},
+                 {"the weather files", w->File1},
+                 {"the weather drive", w->Drive1},
+                 {"the consist list", w->List1},
+                 {"Current Driven Consist", w->Label2},
+                 {"the driven consist", w->Label3},
+                 {"the consist frame", w->Frame3},
+                 {"the stock frame", w->Frame4},
+                 {"the marker frame", w->Frame6},
+                 {"the weather provider", w->Text1[scenarios::WeatherProviderBox]},
+                 {"the weather product", w->Text1[scenarios::WeatherProductBox]},
+                 {"the weather blueprint", w->Text1[scenarios::WeatherBlueprintBox]},
+                 {"the scenario type", w->Option2[1]},
+                 {"Save Changes", w->Command1},
+                 {"Exit", w->Command2},
+                 {"Run Rail Simulator", w->Command5}};
     for (const auto& c : clear)
         EXPECT_FALSE(details.intersects(onScreen(c.control))) << "over " << c.what;
     EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(details));
@@ -178,4 +250,51 @@ TEST_F(EditorBoxes, DetailsLeaveTheStockPathWholeInView)
     EXPECT_LE(need.width(), inside.width());
     EXPECT_LE(need.height(), inside.height());
     EXPECT_GT(need.height(), 2 * fm.lineSpacing()); // the sample's path takes more than two lines
+}
+
+// Details the user moved and closed with their X open where the user put them for the next
+// vehicle, and in the next scenario's editor; always wholly on the screen.
+TEST_F(EditorBoxes, DetailsOpenAgainWhereTheUserPutThem)
+{
+    const struct {
+        const char* what;
+        QPoint movedTo;
+        QPoint opensAt;
+    } rows[] = {
+        {"moved on the screen", QPoint(600, 300), QPoint(600, 300)},
+        {"moved partly beyond the screen's foot", QPoint(500, 700), QPoint(500, -1)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        frmZelvorn* w = openScenarioEditorFromBrowser();
+        ASSERT_NE(w, nullptr);
+        QCoreApplication::processEvents();
+        dlgTips* tips = showDetails(w, 0);
+        ASSERT_NE(tips, nullptr);
+        tips->move(row.movedTo);
+        QCoreApplication::processEvents();
+        tips->close();
+        QCoreApplication::processEvents();
+        const QSize size = tips->frameGeometry().size();
+        const int bottom = QGuiApplication::primaryScreen()->availableGeometry().bottom();
+        const QPoint expected(row.opensAt.x(), row.opensAt.y() >= 0 ? row.opensAt.y() : bottom + 1 - size.height());
+
+        tips = showDetails(w, 1);
+        ASSERT_NE(tips, nullptr);
+        EXPECT_EQ(tips->frameGeometry().topLeft(), expected) << "the next vehicle";
+
+        // The next scenario's editor.
+        frmZelvorn::unloadEditor();
+        frmShowRoutes::unloadBrowser();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w = openScenarioEditorFromBrowser();
+        ASSERT_NE(w, nullptr);
+        QCoreApplication::processEvents();
+        tips = showDetails(w, 0);
+        ASSERT_NE(tips, nullptr);
+        EXPECT_EQ(tips->frameGeometry().topLeft(), expected) << "the next editor";
+        frmZelvorn::unloadEditor();
+        frmShowRoutes::unloadBrowser();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
