@@ -7,16 +7,15 @@
 #include "common/HandlerError.h"
 #include "common/SharedState.h"
 #include "common/VbError.h"
+#include "common/Wildcard.h"
 #include "common/WindowPartsWidgets.h"
 #include "common/frmReport.h"
 #include "platform/OneWindow.h"
-#include "platform/Paths.h"
 #include "platform/QtUiScreenFit.h"
 #include "platform/QtUiWindowLife.h"
 #include "platform/Ui.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -129,8 +128,11 @@ void frmFolderLoco::Dir1_Change()
     File1->clear();
     if (path.isEmpty())
         return;
-    const QDir dir(platform::nativePath(path));
-    File1->addItems(dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase));
+    // Every file of the folder: one whose name is not text on this system is shown as it is
+    // named on disk, after the others.
+    QStringList namesNotText;
+    File1->addItems(matchingFileNames(path, QStringLiteral("*"), &namesNotText));
+    File1->addItems(namesNotText);
 }
 
 void frmFolderLoco::showFolder(const QString& path)
