@@ -128,11 +128,7 @@ void frmFolderLoco::Dir1_Change()
     File1->clear();
     if (path.isEmpty())
         return;
-    // Every file of the folder: one whose name is not text on this system is shown as it is
-    // named on disk, after the others.
-    QStringList namesNotText;
-    File1->addItems(matchingFileNames(path, QStringLiteral("*"), &namesNotText));
-    File1->addItems(namesNotText);
+    File1->addItems(fileListRows(path, QStringLiteral("*")));
 }
 
 void frmFolderLoco::showFolder(const QString& path)

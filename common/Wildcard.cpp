@@ -90,6 +90,13 @@ QStringList matchingFileNames(const QString& folder, const QString& patterns, QS
     return names;
 }
 
+QStringList fileListRows(const QString& folder, const QString& patterns)
+{
+    QStringList namesNotText;
+    const QStringList names = matchingFileNames(folder, patterns, &namesNotText);
+    return names + namesNotText;
+}
+
 QStringList subFolderNamesOf(const QString& folder)
 {
     if (folder.isEmpty())

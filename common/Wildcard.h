@@ -27,6 +27,10 @@ bool wildcardMatchAny(const QString& patterns, const QString& name);
 // display form, sorted the same way, for the list to name.
 QStringList matchingFileNames(const QString& folder, const QString& patterns, QStringList* namesNotText = nullptr);
 
+// The rows of a file list that shows a folder's files: matchingFileNames, then the matching
+// names that are not text, in their display form, so that the list names every file there.
+QStringList fileListRows(const QString& folder, const QString& patterns);
+
 // The sub-folders of a folder (a game-style or native path), sorted ignoring case: linked
 // folders among them, links that lead nowhere not.
 QStringList subFolderNamesOf(const QString& folder);

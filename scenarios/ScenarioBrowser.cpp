@@ -533,11 +533,9 @@ void ScenarioBrowser::revertScenario(int scenarioRow)
 
 QStringList ScenarioBrowser::savedCopies() const
 {
-    // A copy whose name is not text on this system is listed too, as it is named on disk, after
-    // the others: the commands name it when it is chosen.
-    QStringList namesNotText;
-    QStringList names = matchingFileNames(savedCopiesFolder, kSavedCopyPattern, &namesNotText);
-    return names + namesNotText;
+    // A copy whose name is not text on this system is listed too: the commands name it when it
+    // is chosen.
+    return fileListRows(savedCopiesFolder, kSavedCopyPattern);
 }
 
 bool ScenarioBrowser::namedAsNotText(const QString& selectedFile) const

@@ -179,7 +179,8 @@ TEST_F(NamesNotText, EveryRoadTakesOrNamesThem)
 }
 
 // The folder list offers only folders it can open: one whose name is not text is not among them
-// (nothing could list it), nor is such a file among the names the file lists build paths from.
+// (nothing could list it), nor is such a file among the names the file lists build paths from;
+// a list that only shows the files names it after the others.
 TEST_F(NamesNotText, FolderListsOfferOnlyWhatCanBeOpened)
 {
     const QString folder = tree.path(QStringLiteral("lists"));
@@ -188,4 +189,6 @@ TEST_F(NamesNotText, FolderListsOfferOnlyWhatCanBeOpened)
     tree.writeFile(QStringLiteral("lists/plain.bin"), "x");
     EXPECT_EQ(subFolderNamesOf(folder), QStringList{"Plain"});
     EXPECT_EQ(matchingFileNames(folder, QStringLiteral("*.bin")), QStringList{"plain.bin"});
+    EXPECT_EQ(fileListRows(folder, QStringLiteral("*.bin")), (QStringList{"plain.bin", kShown + ".bin"}));
+    EXPECT_EQ(fileListRows(folder, QStringLiteral("*.txt")), QStringList());
 }
