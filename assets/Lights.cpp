@@ -219,10 +219,12 @@ bool EnsureLampAddOn(QString* error)
         QStringList files;
         namesNotText.clear();
         platform::walkTree(native, [&](const platform::FolderEntry& entry, const QString& rel) {
-            if (!entry.nameIsText)
-                namesNotText << folder + QLatin1Char('\\') + QString(rel).replace(QLatin1Char('/'), QLatin1Char('\\')) + entry.name;
-            else if (entry.isFile())
+            if (!entry.nameIsText) {
+                const QString below = QString(rel).replace(QLatin1Char('/'), QLatin1Char('\\'));
+                namesNotText << folder + QLatin1Char('\\') + below + entry.name;
+            } else if (entry.isFile()) {
                 files << entry.path;
+            }
             return true;
         });
         return files;

@@ -479,8 +479,8 @@ void RouteScanner::ScanRouteFolder(const QString& folder, const QString& kindTag
     pool.setStopCheck([&s] { return s.AbortScan; });
     QList<qsizetype> tickets;
     for (const TileFile& tile : tiles) {
-        tickets << (tile.nameIsText ? pool.add({folder + QLatin1Char('\\') + tile.name, NameBase(tile.name) + QStringLiteral("xml")})
-                                    : -1);
+        const QString tilePath = folder + QLatin1Char('\\') + tile.name;
+        tickets << (tile.nameIsText ? pool.add({tilePath, NameBase(tile.name) + QStringLiteral("xml")}) : -1);
     }
     for (qsizetype k = 0; k < tiles.size(); ++k) {
         if (s.AbortScan)

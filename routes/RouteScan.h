@@ -232,18 +232,18 @@ public:
     // Forgets what the scans found and every cached lookup.
     void clear();
 
-    // Scans every ".bin" file directly in folder (TileFilesOf): each
-    // reference whose blueprint exists goes into usedBlueprints(); one whose blueprint is
-    // missing (also behind a link that leads nowhere: a disk that is not mounted) gives the line
-    // path & "   " & kindTag in missingLines(); one whose path leads out of the Assets folder gives the line path & "   " & kReferenceNotFollowed and nothing is
-    // looked up for it. An ID missing as
-    // written is tried once more after UnEscapeText; found then, it counts as used; still
-    // missing, the line names the unescaped path. A tile that the serializer cannot convert,
-    // or that ends inside a reference, gives the line tile path & "   " & the tag saying so,
-    // and so does a tile whose name is not text (kTileNameNotText); the scan goes on with the
-    // next tile. Returns at once when the folder does not exist (a folder behind a link that
-    // leads nowhere does not), and before the next tile when AbortScan is set. An unexpected failure shows "An error
-    // occurred in " & the tile's name and ends this folder's scan.
+    // Scans every ".bin" file directly in folder (TileFilesOf): each reference whose blueprint
+    // exists goes into usedBlueprints(); one whose blueprint is missing (also behind a link that
+    // leads nowhere: a disk that is not mounted) gives the line path & "   " & kindTag in
+    // missingLines(); one whose path leads out of the Assets folder gives the line path & "   "
+    // & kReferenceNotFollowed and nothing is looked up for it. An ID missing as written is
+    // tried once more after UnEscapeText; found then, it counts as used; still missing, the
+    // line names the unescaped path. A tile that the serializer cannot convert, or that ends
+    // inside a reference, gives the line tile path & "   " & the tag saying so, and so does a
+    // tile whose name is not text (kTileNameNotText); the scan goes on with the next tile.
+    // Returns at once when the folder does not exist (also when it lies behind a link that
+    // leads nowhere), and before the next tile when AbortScan is set. An unexpected failure
+    // shows "An error occurred in " & the tile's name and ends this folder's scan.
     void ScanRouteFolder(const QString& folder, const QString& kindTag);
 
     // The route check's scan: clears AbortScan, then scans the route's tile folders

@@ -60,7 +60,8 @@ QString belowAssetsByText(const QString& assets, const QString& folder)
     const QString below = PathBelow(assets, folder);
     if (!below.isNull())
         return below;
-    const QStringList names = QString(folder).replace(QLatin1Char('/'), QLatin1Char('\\')).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    const QStringList names =
+        QString(folder).replace(QLatin1Char('/'), QLatin1Char('\\')).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     for (qsizetype k = 0; k < names.size(); ++k) {
         if (names[k].compare(QLatin1String("Assets"), Qt::CaseInsensitive) == 0)
             return names.mid(k + 1).join(QLatin1Char('\\'));
