@@ -40,7 +40,7 @@ const QString kShown = QStringLiteral("caf\\xE9");
 // Puts a file "caf\xE9" & ext and a folder "d\xE9p\xF4t" into a folder (a game-style or native
 // path), named in Windows-1252 bytes; made records both, for removing them at the end (nothing
 // but the bytes can name them).
-bool putNamesNotText(const QString& folder, const QByteArray& ext, QList<QByteArray>& made, const QByteArray& content = "x")
+bool putNamesNotText(const QString& folder, const QByteArray& ext, QList<QByteArray>& made)
 {
     const QString native = platform::nativePath(folder);
     QDir().mkpath(native);
@@ -49,7 +49,7 @@ bool putNamesNotText(const QString& folder, const QByteArray& ext, QList<QByteAr
     if (fd < 0)
         return false;
     made << base + ext;
-    const bool written = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+    const bool written = ::write(fd, "x", 1) == 1;
     ::close(fd);
     const QByteArray folderBytes = QFile::encodeName(native) + "/d\xE9p\xF4t";
     if (!written || ::mkdir(folderBytes.constData(), 0755) != 0)
