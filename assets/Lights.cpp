@@ -212,17 +212,30 @@ bool EnsureLampAddOn(QString* error)
         setError(error, QStringLiteral("The lamp add-on folder ") + folder + QStringLiteral(" is missing."));
         return false;
     }
-    const auto filesBelow = [&native] {
+    // A name that is not text on this system can be neither converted nor copied into the game:
+    // the add-on goes in whole or not at all, so such a name stops it before anything is done.
+    QStringList namesNotText;
+    const auto filesBelow = [&native, &folder, &namesNotText] {
         QStringList files;
-        platform::walkTree(native, [&files](const platform::FolderEntry& entry, const QString&) {
-            if (entry.isFile() && entry.nameIsText)
+        namesNotText.clear();
+        platform::walkTree(native, [&](const platform::FolderEntry& entry, const QString& rel) {
+            if (!entry.nameIsText) {
+                const QString below = QString(rel).replace(QLatin1Char('/'), QLatin1Char('\\'));
+                namesNotText << folder + QLatin1Char('\\') + below + entry.name;
+            } else if (entry.isFile()) {
                 files << entry.path;
+            }
             return true;
         });
         return files;
     };
+    const QStringList files = filesBelow();
+    if (!namesNotText.isEmpty()) {
+        setError(error, NamesNotTextMessage(namesNotText, QStringLiteral("installed")));
+        return false;
+    }
     QStringList sources;
-    for (const QString& file : filesBelow()) {
+    for (const QString& file : files) {
         if (file.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
             sources << file;
     }

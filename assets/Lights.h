@@ -101,7 +101,9 @@ inline const QString TailMarker = QStringLiteral("\\Assets\\Kuju\\DaraDerovizor\
 // when every output has been made are the sources removed, so that the folder (which goes
 // into the game and into packages) holds the user's own binaries only. A folder without
 // sources has been made ready before. False, with the reason in *error, when the folder is
-// missing, a conversion or a removal fails, or no lamp blueprint is left in it.
+// missing, holds a file or folder whose name is not text on this system (it could be neither
+// converted nor copied: the reason names it, and nothing is converted), a conversion or a
+// removal fails, or no lamp blueprint is left in it.
 bool EnsureLampAddOn(QString* error = nullptr);
 
 // The command's first step: when the kind's marker blueprint is missing in the game, the

@@ -351,7 +351,7 @@ void frmAssets::run(const char* handler, const std::function<void()>& work)
 void frmAssets::listFiles()
 {
     File1->clear();
-    File1->addItems(matchingFileNames(Dir1->path(), filePattern_));
+    File1->addItems(fileListRows(Dir1->path(), filePattern_));
 }
 
 void frmAssets::Drive1_Change()

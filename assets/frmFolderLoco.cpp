@@ -7,16 +7,15 @@
 #include "common/HandlerError.h"
 #include "common/SharedState.h"
 #include "common/VbError.h"
+#include "common/Wildcard.h"
 #include "common/WindowPartsWidgets.h"
 #include "common/frmReport.h"
 #include "platform/OneWindow.h"
-#include "platform/Paths.h"
 #include "platform/QtUiScreenFit.h"
 #include "platform/QtUiWindowLife.h"
 #include "platform/Ui.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -129,8 +128,7 @@ void frmFolderLoco::Dir1_Change()
     File1->clear();
     if (path.isEmpty())
         return;
-    const QDir dir(platform::nativePath(path));
-    File1->addItems(dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase));
+    File1->addItems(fileListRows(path, QStringLiteral("*")));
 }
 
 void frmFolderLoco::showFolder(const QString& path)

@@ -204,16 +204,48 @@ void GetDetail(const Policy& policy, const QString& text, qsizetype& pos, const 
     pos = span.close;
 }
 
+namespace {
+
+// A letter that a broken writer stored as the character U+FF00 plus its code (U+FFDF for
+// "\u00DF"), and the form the game's tools know it by: its UTF-8 bytes EF BF xx read as
+// Windows-1252.
+struct Misdecoded {
+    char16_t stored;
+    char16_t windows1252[3];
+    char16_t letter;
+};
+constexpr Misdecoded kSharpS{u'\uFFDF', {u'\u00EF', u'\u00BF', u'\u0178'}, u'\u00DF'};
+constexpr Misdecoded kUUmlaut{u'\uFFFC', {u'\u00EF', u'\u00BF', u'\u00BC'}, u'\u00FC'};
+constexpr Misdecoded kAUmlaut{u'\uFFE4', {u'\u00EF', u'\u00BF', u'\u00A4'}, u'\u00E4'};
+
+// Puts the letter back for its bytes in whatever form the text holds them: read as
+// Windows-1252; read in this system's code page, three other characters ("\u010F\u017C\u017A"
+// for U+FFDF in Windows-1250); read as UTF-8 (a file in the UTF-8 it declares, or a UTF-8 code
+// page), the stored character itself. The letter goes in whatever the code page: a blueprint
+// path finds its file by it, since file names are Unicode, and a road that writes it into an
+// ANSI file checks that the code page holds it, as for every other letter.
+void repairMisdecoded(QString& text, const Misdecoded& m, bool& changed)
+{
+    const QString stored(QChar(m.stored));
+    QStringList forms{QString(reinterpret_cast<const QChar*>(m.windows1252), 3), stored};
+    const QString local = platform::decodeAnsi(stored.toUtf8());
+    if (!forms.contains(local))
+        forms << local;
+    const QString letter(QChar(m.letter));
+    for (const QString& form : std::as_const(forms))
+        replaceEach(text, form, letter, changed);
+}
+
+} // namespace
+
 void UnEscapeText(const Policy& policy, QString& text, bool& changed)
 {
     replaceEach(text, QStringLiteral("&apos;"), QStringLiteral("'"), changed);
     collapseAmpersands(text, changed);
-    // UTF-8 bytes of U+FFDF, U+FFFC and U+FFE4 read as ANSI text (in Windows-1252 "\u00EF\u00BF\u0178"
-    // and so on), put back as the Latin-1 characters of the same low byte.
-    replaceEach(text, platform::decodeAnsi("\xEF\xBF\x9F"), QStringLiteral(u"\u00DF"), changed);
+    repairMisdecoded(text, kSharpS, changed);
     if (policy.umlautRepairs) {
-        replaceEach(text, platform::decodeAnsi("\xEF\xBF\xBC"), QStringLiteral(u"\u00FC"), changed);
-        replaceEach(text, platform::decodeAnsi("\xEF\xBF\xA4"), QStringLiteral(u"\u00E4"), changed);
+        repairMisdecoded(text, kUUmlaut, changed);
+        repairMisdecoded(text, kAUmlaut, changed);
     }
 }
 

@@ -74,10 +74,12 @@ void GetDetail(const Policy& policy, const QString& text, qsizetype& pos, const 
                QString& result);
 
 // Turns "&apos;" into "'", every "&amp;" into "&" until none is left (so "&amp;amp;" ends as
-// "&"), and the three characters U+00EF U+00BF U+0178 into "ß"; with umlautRepairs also
-// U+00EF U+00BF U+00BC into "ü" and U+00EF U+00BF U+00A4 into "ä", in that order. All
-// searches ignore case. changed becomes true when anything was replaced; it is never set
-// to false.
+// "&"), and the UTF-8 bytes of U+FFDF into "ß"; with umlautRepairs also those of U+FFFC into
+// "ü" and those of U+FFE4 into "ä", in that order. The bytes are found in every form the text
+// can hold them: as Windows-1252 reads them (U+00EF U+00BF U+0178 for "ß"), as this system's
+// code page reads them, and as the character itself (the text read as UTF-8). The letter is
+// put in whatever the code page. All searches ignore case. changed becomes true when anything
+// was replaced; it is never set to false.
 void UnEscapeText(const Policy& policy, QString& text, bool& changed);
 
 // Deletes a folder tree, read-only entries included, ignoring every failure. Refuses (does

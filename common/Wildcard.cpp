@@ -3,8 +3,6 @@
 #include "platform/Links.h"
 #include "platform/Paths.h"
 
-#include <QDir>
-
 #include <algorithm>
 
 namespace {
@@ -71,18 +69,32 @@ bool wildcardMatchAny(const QString& patterns, const QString& name)
     return false;
 }
 
-QStringList matchingFileNames(const QString& folder, const QString& patterns)
+QStringList matchingFileNames(const QString& folder, const QString& patterns, QStringList* namesNotText)
 {
+    if (namesNotText)
+        namesNotText->clear();
     if (folder.isEmpty())
         return {};
     QStringList names;
-    const QStringList all = QDir(platform::nativePath(folder)).entryList(QDir::Files | QDir::Hidden);
-    for (const QString& name : all) {
-        if (wildcardMatchAny(patterns, name))
-            names.append(name);
+    for (const platform::FolderEntry& entry : platform::folderEntries(platform::nativePath(folder))) {
+        if (!entry.isFile() || !wildcardMatchAny(patterns, entry.name))
+            continue;
+        if (entry.nameIsText)
+            names.append(entry.name);
+        else if (namesNotText)
+            namesNotText->append(entry.name);
     }
     sortIgnoringCase(names);
+    if (namesNotText)
+        sortIgnoringCase(*namesNotText);
     return names;
+}
+
+QStringList fileListRows(const QString& folder, const QString& patterns)
+{
+    QStringList namesNotText;
+    const QStringList names = matchingFileNames(folder, patterns, &namesNotText);
+    return names + namesNotText;
 }
 
 QStringList subFolderNamesOf(const QString& folder)

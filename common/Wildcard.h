@@ -21,8 +21,15 @@ bool wildcardMatch(const QString& pattern, const QString& name);
 bool wildcardMatchAny(const QString& patterns, const QString& name);
 
 // The files of a folder (a game-style or native path) whose names match the pattern list,
-// sorted ignoring case, from one listing of the folder. Empty for a missing folder.
-QStringList matchingFileNames(const QString& folder, const QString& patterns);
+// sorted ignoring case, from one listing of the folder. Empty for a missing folder. A name that
+// is not text on this system (platform::FolderEntry::nameIsText) cannot be opened by a path and
+// is not among them; namesNotText, when given, receives each such name that matches, in its
+// display form, sorted the same way, for the list to name.
+QStringList matchingFileNames(const QString& folder, const QString& patterns, QStringList* namesNotText = nullptr);
+
+// The rows of a file list that shows a folder's files: matchingFileNames, then the matching
+// names that are not text, in their display form, so that the list names every file there.
+QStringList fileListRows(const QString& folder, const QString& patterns);
 
 // The sub-folders of a folder (a game-style or native path), sorted ignoring case: linked
 // folders among them, links that lead nowhere not.

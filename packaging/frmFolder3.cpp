@@ -131,7 +131,7 @@ void frmFolder3::Dir1_Click()
     const QString folder = Dir1->path();
     Text1->setText(folder);
     File1->clear();
-    File1->addItems(matchingFileNames(folder, Text2->text()));
+    File1->addItems(fileListRows(folder, Text2->text()));
     const packaging::PackagedFolder chosen = packaging::PackagedFolderOf(shared().GamePath, folder);
     CurrentFolder = chosen.folder;
     CurrentRelPath = chosen.relPath;
@@ -144,7 +144,7 @@ void frmFolder3::Text2_Change()
         return;
     }
     File1->clear();
-    File1->addItems(matchingFileNames(Dir1->path(), Text2->text()));
+    File1->addItems(fileListRows(Dir1->path(), Text2->text()));
 }
 
 void frmFolder3::Command1_Click()

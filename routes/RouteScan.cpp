@@ -12,12 +12,12 @@
 #include "common/TagText.h"
 #include "common/Vb.h"
 #include "common/VbError.h"
+#include "common/Wildcard.h"
 #include "platform/Links.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 #include "platform/Ui.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -449,18 +449,27 @@ bool RouteScanner::convert(const QString& input, const QString& output)
     return converted.ok;
 }
 
+QList<TileFile> TileFilesOf(const QString& folder)
+{
+    QList<TileFile> tiles;
+    for (const platform::FolderEntry& entry : platform::folderEntries(platform::nativePath(folder))) {
+        if (entry.isFile() && wildcardMatch(QStringLiteral("*.bin"), entry.name))
+            tiles.append({entry.name, entry.nameIsText});
+    }
+    std::sort(tiles.begin(), tiles.end(),
+              [](const TileFile& a, const TileFile& b) { return a.name.compare(b.name, Qt::CaseInsensitive) < 0; });
+    return tiles;
+}
+
 void RouteScanner::ScanRouteFolder(const QString& folder, const QString& kindTag)
 {
-    if (!FolderExists(folder)) {
-        // A tile folder kept on a disk that is not mounted is missing with all it holds: the
-        // check must not look as if the route used nothing there.
-        if (platform::leadsNowhere(platform::nativePath(folder)))
-            missingLines_.append(folder + QStringLiteral("   ") + kindTag);
+    // A folder that is not there, also one kept on a disk that is not mounted, has no tiles.
+    if (!FolderExists(folder))
         return;
-    }
-    QDir dir(platform::nativePath(folder));
-    const QStringList files = dir.entryList({QStringLiteral("*.bin")}, QDir::Files,
-                                            QDir::Name | QDir::IgnoreCase);
+    const QList<TileFile> tiles = TileFilesOf(folder);
+    QStringList files;
+    for (const TileFile& tile : tiles)
+        files << tile.name;
     if (progress_)
         progress_->tilesListed(folder, files);
 
@@ -468,31 +477,40 @@ void RouteScanner::ScanRouteFolder(const QString& folder, const QString& kindTag
     // The tiles are converted ahead of the reading, each into a work folder of its own slot.
     SerzPool pool;
     pool.setStopCheck([&s] { return s.AbortScan; });
-    for (const QString& name : files)
-        pool.add({folder + QLatin1Char('\\') + name, NameBase(name) + QStringLiteral("xml")});
-    for (qsizetype k = 0; k < files.size(); ++k) {
+    QList<qsizetype> tickets;
+    for (const TileFile& tile : tiles) {
+        const QString tilePath = folder + QLatin1Char('\\') + tile.name;
+        tickets << (tile.nameIsText ? pool.add({tilePath, NameBase(tile.name) + QStringLiteral("xml")}) : -1);
+    }
+    for (qsizetype k = 0; k < tiles.size(); ++k) {
         if (s.AbortScan)
             return;
         if (progress_)
             progress_->tileStarted(k);
         ui().doEvents();
 
-        const QString& name = files[k];
+        const QString& name = tiles[k].name;
         const QString tilePath = folder + QLatin1Char('\\') + name;
+        if (!tiles[k].nameIsText) {
+            // Nothing can open it by its name: the check names it instead of passing it over.
+            missingLines_.append(tilePath + QStringLiteral("   ") + kTileNameNotText);
+            continue;
+        }
+        const qsizetype ticket = tickets[k];
         ++stats_.tiles;
-        if (!take(pool, k).result.ok) {
-            pool.release(k);
+        if (!take(pool, ticket).result.ok) {
+            pool.release(ticket);
             missingLines_.append(tilePath + QStringLiteral("   ") + kTileNotConverted);
             continue;
         }
         try {
-            readTile(tilePath, pool.take(k).output, kindTag);
+            readTile(tilePath, pool.take(ticket).output, kindTag);
         } catch (const std::exception&) {
-            pool.release(k);
+            pool.release(ticket);
             exclaim(QStringLiteral("An error occurred in ") + name);
             return;
         }
-        pool.release(k);
+        pool.release(ticket);
     }
 }
 

@@ -37,6 +37,9 @@ inline const QString kTrackItem = QStringLiteral("(Track Item)");
 // The tags the missing list gives a tile that yields no trustworthy references.
 inline const QString kTileNotConverted = QStringLiteral("(Tile could not be converted)");
 inline const QString kTileCutShort = QStringLiteral("(Tile ends inside a blueprint reference)");
+// The tag of a tile whose name is not text on this system (copied from Windows without
+// conversion): nothing can open it by that name, so it is named instead of scanned.
+inline const QString kTileNameNotText = QStringLiteral("(Tile name is not text on this system: rename it to check it)");
 // The tag of a reference whose path leads out of the game's "Assets" folder: nothing is read
 // for it.
 inline const QString kReferenceNotFollowed = QStringLiteral("(Reference outside the Assets folder, not followed)");
@@ -53,6 +56,16 @@ struct ScanFolder {
 // Tiles", "\Networks\Road Tiles" and "\Networks", below routePath (GamePath &
 // "\Content\Routes\" & the route's folder).
 QList<ScanFolder> RouteTileFolders(const QString& routePath);
+
+// A tile file of a folder; a name that is not text on this system is its display form (see
+// platform::FolderEntry) with nameIsText false.
+struct TileFile {
+    QString name;
+    bool nameIsText = true;
+};
+// The "*.bin" files directly in folder (any letter case of the extension), sorted by name
+// ignoring case; none when the folder cannot be listed.
+QList<TileFile> TileFilesOf(const QString& folder);
 
 // A list of texts without repeats and without empty entries: a text equal to one already in
 // the list (letter case ignored) is not added again, so the first spelling stays.
@@ -219,17 +232,18 @@ public:
     // Forgets what the scans found and every cached lookup.
     void clear();
 
-    // Scans every ".bin" file directly in folder (letter case ignored, sorted by name): each
-    // reference whose blueprint exists goes into usedBlueprints(); one whose blueprint is
-    // missing (also behind a link that leads nowhere: a disk that is not mounted) gives the line
-    // path & "   " & kindTag in missingLines(); one whose path leads out of the Assets folder gives the line path & "   " & kReferenceNotFollowed and nothing is
-    // looked up for it. An ID missing as
-    // written is tried once more after UnEscapeText; found then, it counts as used; still
-    // missing, the line names the unescaped path. A tile that the serializer cannot convert,
-    // or that ends inside a reference, gives the line tile path & "   " & the tag saying so,
-    // and the scan goes on with the next tile. Returns at once when the folder does not exist,
-    // and before the next tile when AbortScan is set. An unexpected failure shows "An error
-    // occurred in " & the tile's name and ends this folder's scan.
+    // Scans every ".bin" file directly in folder (TileFilesOf): each reference whose blueprint
+    // exists goes into usedBlueprints(); one whose blueprint is missing (also behind a link that
+    // leads nowhere: a disk that is not mounted) gives the line path & "   " & kindTag in
+    // missingLines(); one whose path leads out of the Assets folder gives the line path & "   "
+    // & kReferenceNotFollowed and nothing is looked up for it. An ID missing as written is
+    // tried once more after UnEscapeText; found then, it counts as used; still missing, the
+    // line names the unescaped path. A tile that the serializer cannot convert, or that ends
+    // inside a reference, gives the line tile path & "   " & the tag saying so, and so does a
+    // tile whose name is not text (kTileNameNotText); the scan goes on with the next tile.
+    // Returns at once when the folder does not exist (also when it lies behind a link that
+    // leads nowhere), and before the next tile when AbortScan is set. An unexpected failure
+    // shows "An error occurred in " & the tile's name and ends this folder's scan.
     void ScanRouteFolder(const QString& folder, const QString& kindTag);
 
     // The route check's scan: clears AbortScan, then scans the route's tile folders

@@ -10,7 +10,6 @@
 #include "routes/RouteScan.h"
 #include "routes/TagSearch.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -206,12 +205,28 @@ bool ReplaceBlueprintReferences(QString& text, const SubstituteRequest& request)
     return true;
 }
 
-QStringList TileFileNames(const QString& folder)
+QStringList TileFileNames(const QString& folder, QStringList* tilesNotText)
 {
+    if (tilesNotText)
+        tilesNotText->clear();
     if (!FolderExists(folder))
         return QStringList();
-    const QDir dir(platform::nativePath(folder));
-    return dir.entryList({QStringLiteral("*.bin")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    QStringList names;
+    for (const TileFile& tile : TileFilesOf(folder)) {
+        if (tile.nameIsText)
+            names << tile.name;
+        else if (tilesNotText)
+            *tilesNotText << folder + QLatin1Char('\\') + tile.name;
+    }
+    return names;
+}
+
+QList<UnchangedTile> TilesNotText(const QStringList& tilePaths)
+{
+    QList<UnchangedTile> tiles;
+    for (const QString& path : tilePaths)
+        tiles.append({path, kTileNameNotTextReason});
+    return tiles;
 }
 
 QString SubstituteWorkFolder()

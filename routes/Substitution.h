@@ -41,8 +41,10 @@ QString SubstituteFolderFor(int kind);
 bool ReplaceBlueprintReferences(QString& text, const SubstituteRequest& request);
 
 // The "*.bin" files of a folder (any letter case of the extension), sorted by name ignoring
-// case; empty when the folder does not exist.
-QStringList TileFileNames(const QString& folder);
+// case; empty when the folder does not exist. A tile whose name is not text on this system
+// cannot be opened by its name and is not among them: tilesNotText, when given, receives its
+// path (folder & "\" & the name's display form) for TilesNotText.
+QStringList TileFileNames(const QString& folder, QStringList* tilesNotText = nullptr);
 
 // The work folder of the tile loop: the program folder's "TempFiles".
 QString SubstituteWorkFolder();
@@ -75,6 +77,12 @@ struct UnchangedTile {
 QList<UnchangedTile> SubstituteInTiles(const QString& folder, const QStringList& names,
                                        const SubstituteRequest& request, const TileLoopProgress& progress = {},
                                        TileLoopStats* stats = nullptr);
+
+// The tiles whose names are not text, each as a tile left as it was, with the reason.
+inline const QString kTileNameNotTextReason = QStringLiteral(
+    "Its name is not text on this system (copied from Windows without conversion), so it could not be read; "
+    "rename it to take it in.");
+QList<UnchangedTile> TilesNotText(const QStringList& tilePaths);
 
 // The message that lists the tiles the substitution left as they were.
 QString UnchangedTilesMessage(const QList<UnchangedTile>& tiles);

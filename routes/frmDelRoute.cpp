@@ -467,14 +467,16 @@ void frmDelRoute::Command7_Click()
     File1->clear();
     File1->show();
     ui().doEvents();
-    const QStringList names = routes::TileFileNames(folder);
+    QStringList tilesNotText;
+    const QStringList names = routes::TileFileNames(folder, &tilesNotText);
     File1->addItems(names);
     routes::TileLoopProgress progress;
     progress.tileStarted = [this](qsizetype index) {
         if (index < File1->count())
             File1->setCurrentRow(int(index));
     };
-    const QList<routes::UnchangedTile> unchanged = routes::SubstituteInTiles(folder, names, request, progress);
+    QList<routes::UnchangedTile> unchanged = routes::TilesNotText(tilesNotText);
+    unchanged += routes::SubstituteInTiles(folder, names, request, progress);
     if (!unchanged.isEmpty())
         exclaim(routes::UnchangedTilesMessage(unchanged));
 }

@@ -1,6 +1,7 @@
 #include "scenarios/ScenarioBrowser.h"
 
 #include "common/FileProcs.h"
+#include "common/GameReference.h"
 #include "common/GameTextConstants.h"
 #include "common/HandlerError.h"
 #include "common/ScenarioEntries.h"
@@ -9,6 +10,7 @@
 #include "common/TempFiles.h"
 #include "common/Vb.h"
 #include "common/VbError.h"
+#include "common/Wildcard.h"
 #include "platform/FileSync.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -46,6 +48,7 @@ const QString kNoDevTools = QStringLiteral(
     "You do not appear to have the Dev Tools installed.\r\nPlease Run Rail Simulator instead.");
 const QString kSaveAsPrompt = QStringLiteral("Save CurrentSave.xml as");
 const QString kCurrentSave = QStringLiteral("CurrentSave.xml");
+const QString kSavedCopyPattern = QStringLiteral("*.xml");
 const QString kZelvornProcess = QStringLiteral("RS_Zelvorn.exe");
 
 qsizetype find(qsizetype start, const QString& text, const QString& what)
@@ -530,13 +533,21 @@ void ScenarioBrowser::revertScenario(int scenarioRow)
 
 QStringList ScenarioBrowser::savedCopies() const
 {
-    if (savedCopiesFolder.isEmpty())
-        return {};
-    QDir dir(nativePath(savedCopiesFolder));
-    if (!dir.exists())
-        return {};
-    // Name filters ignore case unless told otherwise.
-    return dir.entryList(QStringList{QStringLiteral("*.xml")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    // A copy whose name is not text on this system is listed too: the commands name it when it
+    // is chosen.
+    return fileListRows(savedCopiesFolder, kSavedCopyPattern);
+}
+
+bool ScenarioBrowser::namedAsNotText(const QString& selectedFile) const
+{
+    if (selectedFile.isEmpty() || savedCopiesFolder.isEmpty())
+        return false;
+    QStringList namesNotText;
+    matchingFileNames(savedCopiesFolder, kSavedCopyPattern, &namesNotText);
+    if (!namesNotText.contains(selectedFile))
+        return false;
+    exclaim(NamesNotTextMessage({savedCopiesFolder + QLatin1Char('\\') + selectedFile}, QStringLiteral("copied")));
+    return true;
 }
 
 bool ScenarioBrowser::saveCurrentSaveAs()
@@ -593,7 +604,7 @@ bool ScenarioBrowser::startProgram(const QString& program, const QString& handle
 
 bool ScenarioBrowser::overwriteCurrentSave(const QString& selectedFile)
 {
-    if (savedCopiesFolder.isEmpty() || !isPlainFileName(selectedFile))
+    if (savedCopiesFolder.isEmpty() || namedAsNotText(selectedFile) || !isPlainFileName(selectedFile))
         return false;
     if (ui().msgBox(kOverwriteQuestion, vb::vbYesNo + vb::vbExclamation) != vb::vbYes)
         return false;
@@ -605,7 +616,7 @@ bool ScenarioBrowser::runGame(const QString& selectedFile)
     const QString handler = QStringLiteral("Command6_Click");
     if (savedCopies().isEmpty())
         return startProgram(gameProgram(), handler);
-    if (!isPlainFileName(selectedFile))
+    if (namedAsNotText(selectedFile) || !isPlainFileName(selectedFile))
         return false;
     if (ui().msgBox(kRunQuestion, vb::vbYesNo + vb::vbExclamation) != vb::vbYes)
         return false;
@@ -617,7 +628,7 @@ bool ScenarioBrowser::runGame(const QString& selectedFile)
 bool ScenarioBrowser::runGameEditor(const QString& selectedFile)
 {
     const QString handler = QStringLiteral("Command8_Click");
-    if (savedCopiesFolder.isEmpty() || !isPlainFileName(selectedFile))
+    if (savedCopiesFolder.isEmpty() || namedAsNotText(selectedFile) || !isPlainFileName(selectedFile))
         return false;
     if (ui().msgBox(kRunQuestion, vb::vbYesNo + vb::vbExclamation) != vb::vbYes)
         return false;

@@ -88,7 +88,9 @@ public:
     void revertRoute(int routeRow);
     void revertScenario(int scenarioRow);
 
-    // The "*.xml" files of savedCopiesFolder, sorted ignoring case.
+    // The "*.xml" files of savedCopiesFolder, sorted ignoring case, and after them those whose
+    // names are not text on this system (as platform::FolderEntry shows them). Nothing can copy
+    // such a file: the commands below name it when it is the one chosen.
     QStringList savedCopies() const;
 
     // "Save CurrentSave.xml As": asks for a name and copies the scenario's "CurrentSave.xml".
@@ -112,6 +114,8 @@ public:
 private:
     bool convertToWork(const QString& gameFile, const QString& workFile, QString& text);
     bool replaceCurrentSave(const QString& selectedFile, const QString& handler);
+    // True, with a message naming it, when the chosen saved copy's name is not text.
+    bool namedAsNotText(const QString& selectedFile) const;
     bool startProgram(const QString& program, const QString& handler);
     void restoreFirstBackup(const QString& bin, const QString& bak, const QString& handler);
     QString selectedScenarioId(int selectedScenarioRow);

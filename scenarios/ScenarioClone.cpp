@@ -2,6 +2,7 @@
 
 #include "common/AnsiText.h"
 #include "common/FileProcs.h"
+#include "common/GameReference.h"
 #include "common/GameTextConstants.h"
 #include "common/Serializer.h"
 #include "common/SharedState.h"
@@ -9,6 +10,7 @@
 #include "common/TempFiles.h"
 #include "common/Vb.h"
 #include "common/VbError.h"
+#include "platform/Links.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 #include "platform/Ui.h"
@@ -48,10 +50,28 @@ QString addToDigits(const QString& digits, unsigned add)
     return out;
 }
 
-// The files lying directly in a folder (native path), by name.
-QStringList filesIn(const QString& nativeFolder)
+// What lies directly in a scenario's "Scenery" folder for the copy: its files by name (a link
+// that leads nowhere too: the copy reports it missing), and the paths of those whose names are
+// not text on this system, which nothing can copy.
+struct SceneryFiles {
+    QStringList names;
+    QStringList namesNotText;
+};
+
+SceneryFiles sceneryFilesIn(const QString& sceneryFolder)
 {
-    return QDir(nativeFolder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    SceneryFiles files;
+    for (const platform::FolderEntry& entry : platform::folderEntries(nativePath(sceneryFolder))) {
+        if (!entry.isFile() && entry.standing != platform::Standing::Nowhere)
+            continue;
+        if (entry.nameIsText)
+            files.names.append(entry.name);
+        else
+            files.namesNotText.append(sceneryFolder + QLatin1Char('\\') + entry.name);
+    }
+    files.names.sort();
+    files.namesNotText.sort();
+    return files;
 }
 
 } // namespace
@@ -260,11 +280,19 @@ bool placeCloneScenarioFile(const QString& scenarioText, const QString& newFolde
 }
 
 // The scenery copy's batch line names the scenario's folder: one the code page cannot hold stops
-// the clone before anything is made.
-bool sceneryCopyWritable(const QString& scenarioFolder, QString& whatFailed)
+// the clone before anything is made, and so does a scenery file whose name is not text, which
+// the copy could not take.
+bool sceneryCopyPossible(const QString& scenarioFolder, QString& whatFailed)
 {
     const QString sourceScenery = scenarioFolder + QStringLiteral("\\Scenery");
-    if (platform::fitsAnsi(sourceScenery) || !FolderExists(sourceScenery) || filesIn(nativePath(sourceScenery)).isEmpty())
+    if (!FolderExists(sourceScenery))
+        return true;
+    const SceneryFiles files = sceneryFilesIn(sourceScenery);
+    if (!files.namesNotText.isEmpty()) {
+        whatFailed = NamesNotTextMessage(files.namesNotText, QStringLiteral("copied"));
+        return false;
+    }
+    if (platform::fitsAnsi(sourceScenery) || files.names.isEmpty())
         return true;
     whatFailed = UnwritablePathMessage(sourceScenery);
     return false;
@@ -282,7 +310,7 @@ bool copyScenery(const QString& scenarioFolder, const QString& newFolder, QStrin
         whatFailed = QStringLiteral("The folder ") + newScenery + QStringLiteral(" could not be made.");
         return false;
     }
-    const QStringList files = filesIn(nativePath(sourceScenery));
+    const QStringList files = sceneryFilesIn(sourceScenery).names;
     if (files.isEmpty())
         return true;
     const QString batch = TempFilesPath(QStringLiteral("do_scene.bat"), QStringLiteral("tempfiles"));
@@ -331,7 +359,7 @@ CloneOutcome cloneScenario(ScenarioEditor& editor, const SaveRequest& request, c
     QString guid;
     const QString listFile = routeFolder + QStringLiteral("\\Scenarios.bin");
     const QString listBackupBase = routeFolder + QStringLiteral("\\Scenarios.bak");
-    if (!sceneryCopyWritable(scenarioFolder, whatFailed)
+    if (!sceneryCopyPossible(scenarioFolder, whatFailed)
         || !loadedScenarioClonable(block, scenarioText, scenarioFolder, whatFailed)
         || !makeCloneBlock(block, request.boxes, newGuid, guid, whatFailed)
         || !stageScenarioList(s, sourceBlock, block, listFile, listBackupBase, whatFailed)) {

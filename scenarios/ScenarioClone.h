@@ -9,7 +9,9 @@
 //
 // Every file is made and checked before the route's "Scenarios.bin" is replaced, and that is
 // the last step: a clone that fails removes the folder it made and leaves the list as it was,
-// and the editor keeps its texts and fields, so the clone can be tried again.
+// and the editor keeps its texts and fields, so the clone can be tried again. A scenery file
+// whose name is not text on this system (copied from Windows without conversion) cannot be
+// copied: the clone names it and stops before anything is made.
 
 #include "scenarios/ScenarioSave.h"
 

@@ -52,6 +52,23 @@ QString withoutTrailingSeparators(QString path)
     return path;
 }
 
+// The part of a folder's path below the game's "Assets" folder read from its text alone, for a
+// folder that cannot be looked at: below assets as its text names it, else below the first
+// folder of its path named "Assets" (any case); "" when neither is found.
+QString belowAssetsByText(const QString& assets, const QString& folder)
+{
+    const QString below = PathBelow(assets, folder);
+    if (!below.isNull())
+        return below;
+    const QStringList names =
+        QString(folder).replace(QLatin1Char('/'), QLatin1Char('\\')).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        if (names[k].compare(QLatin1String("Assets"), Qt::CaseInsensitive) == 0)
+            return names.mid(k + 1).join(QLatin1Char('\\'));
+    }
+    return QString();
+}
+
 } // namespace
 
 const QStringList& stockTypeCaptions()
@@ -249,13 +266,12 @@ StockSearch::Outcome StockSearch::search(const QString& folder, const QString& t
     // Decided by where the folder leads: one reached from a drive's own folder names the game
     // by another path than the game folder's.
     Reach reach = Reach::Outside;
-    const QString onDisk = state.GamePath.isEmpty() ? QString() : PathBelowOnDisk(assets, folder, &reach);
+    QString onDisk = state.GamePath.isEmpty() ? QString() : PathBelowOnDisk(assets, folder, &reach);
     if (reach == Reach::Missing) {
-        // Its disk is not mounted: the folder is not there to walk.
-        showHandlerError(ErrorSpelling::Number, VbError(76), QStringLiteral("WorkWithSubFolders"));
-        return Outcome::Done;
-    }
-    if (onDisk.isNull()) {
+        // Its disk is not mounted: the question and the folder's provider and product come from
+        // its text, and the walk finds it missing (error 76).
+        onDisk = belowAssetsByText(assets, folder);
+    } else if (onDisk.isNull()) {
         exclaim(stockFolderOutsideAssetsMessage(folder, state.GamePath + QStringLiteral("\\Assets")));
         return Outcome::Refused;
     }

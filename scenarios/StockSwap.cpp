@@ -379,7 +379,14 @@ EditResult swapSelected(const QString& text, qsizetype k, const QList<int>& rows
         *handled = 0;
     if (!stock)
         return refusedResult(noStockRowMessage());
-    if (k < 0 || rows.isEmpty())
+    if (rows.isEmpty()) {
+        // No vehicle to swap: nothing changes, and the note still comes.
+        EditResult note;
+        note.message = stockSwapNote();
+        note.icon = vb::vbInformation;
+        return note;
+    }
+    if (k < 0)
         return EditResult();
     const ElementCut consist = findConsist(text, k);
     if (!consist.found())

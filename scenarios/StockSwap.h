@@ -115,8 +115,9 @@ QString renumberTextValues(const QString& text, const QList<QPair<QString, QStri
 using StockDetailSource = std::function<StockDetail()>;
 
 // "Swap Selected Item(s)": the given rows of consist k in order. stock is null when no stock row
-// is chosen. A refusal stops at its vehicle; those before it stay swapped. handled (when given)
-// receives how many rows were worked on, the refused one included.
+// is chosen. A refusal stops at its vehicle; those before it stay swapped. With no row given
+// nothing changes and the closing note is the message. handled (when given) receives how many
+// rows were worked on, the refused one included.
 EditResult swapSelected(const QString& text, qsizetype k, const QList<int>& rows, const SwapStock* stock,
                         const StockDetailSource& detail, const RandomSource& random, int* handled = nullptr);
 

@@ -198,10 +198,9 @@ protected:
              "names: VS Mk1 Coach\n", {}, "names: \n"},
             {"stock search of the whole Assets folder",
              [this] {
+                 ui.expectMsgBox(vb::vbOK, listAllStockQuestion());
                  if (unplugged == QLatin1String("Assets"))
                      ui.expectMsgBox(vb::vbOK, missingFolderError());
-                 else
-                     ui.expectMsgBox(vb::vbOK, listAllStockQuestion());
                  return stockSearch(game() + QStringLiteral("\\Assets"));
              },
              "VS Mk1 Coach", {}, "names: \n"},
@@ -270,11 +269,9 @@ TEST_F(LinkedRoads, AnUnpluggedDiskIsMissingOnEveryReadingRoad)
             const QString got = road.run();
             if (scenery) {
                 EXPECT_FALSE(got.contains(QLatin1String("VS_Oak01"))) << road.road << ": " << got.toStdString();
-                // The route check lists the unplugged folder itself as missing.
+                // The route check passes over the unplugged folder as over one that is not there.
                 const QString folder = game() + QLatin1Char('\\') + QString(place).replace(QLatin1Char('/'), QLatin1Char('\\'));
-                if (QString::fromLatin1(road.road).startsWith(QLatin1String("route check"))) {
-                    EXPECT_TRUE(got.contains(folder + QStringLiteral("   (Scenery Item)"))) << road.road << ": " << got.toStdString();
-                }
+                EXPECT_FALSE(got.contains(folder)) << road.road << ": " << got.toStdString();
             } else
                 EXPECT_TRUE(got.contains(road.missing)) << road.road << ": " << got.toStdString();
             EXPECT_FALSE(got.contains(QLatin1String("outside"), Qt::CaseInsensitive)) << road.road << ": " << got.toStdString();

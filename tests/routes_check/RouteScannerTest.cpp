@@ -117,6 +117,10 @@ TEST_F(RouteScannerTest, AFolderScanOnItsOwn)
 
     // A folder that does not exist is not scanned, and nothing is listed for it.
     scanner.ScanRouteFolder(routePath(kCheckRoute) + QStringLiteral("\\Nowhere"), kSceneryItem);
+    // Nor one behind a link that leads nowhere (its disk is not mounted): it is not there either.
+    ASSERT_TRUE(QFile::link(tree.path(QStringLiteral("unplugged/Scenery")),
+                            tree.path(QStringLiteral("game/Content/Routes/") + kCheckRoute + QStringLiteral("/Unplugged"))));
+    scanner.ScanRouteFolder(routePath(kCheckRoute) + QStringLiteral("\\Unplugged"), kSceneryItem);
     EXPECT_EQ(progress.folders, QStringList{loft});
     EXPECT_EQ(scanner.missingLines().size(), 1);
 

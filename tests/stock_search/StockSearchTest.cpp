@@ -408,6 +408,43 @@ TEST_F(StockSearchGame, OnlyTheWagonAndTenderTestsReportABlueprintThatCannotBeCo
     }
 }
 
+// A folder whose provider is kept on a disk that is not mounted is searched as any other: the
+// question for a folder that is no rolling-stock folder comes first (Cancel ends there), the
+// provider and product come from its path, and then the walk finds it missing.
+TEST_F(StockSearchGame, AFolderOnAnUnpluggedDiskIsAskedAboutThenMissing)
+{
+    ASSERT_TRUE(QFile::link(tree.path("unplugged/Prov"), tree.path(gameRel + "/Assets/Prov")));
+    const QString missing = QStringLiteral("Error 76 occurred in WorkWithSubFolders");
+    const struct {
+        const char* folder;
+        int answer; // to the question; 0 when it is not asked
+        StockSearch::Outcome outcome;
+    } rows[] = {
+        {"Prov\\Prod\\Stock", vb::vbCancel, StockSearch::Outcome::Cancelled},
+        {"Prov\\Prod\\Stock", vb::vbOK, StockSearch::Outcome::Done},
+        {"Prov\\Prod\\RailVehicles\\Diesel", 0, StockSearch::Outcome::Done},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.folder);
+        shared().AssetsBasePath.clear();
+        ui.clearRecords();
+        if (row.answer != 0)
+            ui.expectMsgBox(row.answer, kQuestion);
+        if (row.outcome == StockSearch::Outcome::Done)
+            ui.expectMsgBox(vb::vbOK, missing);
+        StockSearch search;
+        EXPECT_EQ(search.search(assetsFolder(QString::fromLatin1(row.folder)), "Diesel"), row.outcome);
+        ui.verifyDone();
+        EXPECT_EQ(search.StockCount, 0);
+        if (row.outcome == StockSearch::Outcome::Done) {
+            EXPECT_EQ(ui.lastMessage().text, missing);
+            EXPECT_EQ(search.StockProvider, "Prov");
+            EXPECT_EQ(search.StockProduct, "Prod");
+            EXPECT_EQ(shared().AssetsBasePath, assetsFolder("Prov\\Prod"));
+        }
+    }
+}
+
 // A folder reached from the drive's own folder is the same folder below Assets as the game
 // folder's path names it; a folder elsewhere on the drive is still refused.
 TEST_F(StockSearchGame, AFolderNamedFromItsDriveIsSearchedBelowTheGamesAssets)

@@ -414,12 +414,20 @@ TEST(StockSwapCommands, RefusalsAndNothingToDo)
     EXPECT_EQ(swapAll(vans, 0, QStringLiteral("VS Box Van"), &diesel, source(detailWith({})), {}).message, locosForWagonsMessage());
     EXPECT_EQ(calls, 0);
 
-    // No stock row: the warning; no vehicle chosen or none of that name: nothing at all.
+    // No vehicle selected: nothing changes and nothing is converted, and the note comes all the same.
+    calls = 0;
+    const EditResult noVehicle = swapSelected(text, 0, {}, &coach, source(detailWith({}), &calls), {});
+    EXPECT_EQ(noVehicle.status, EditResult::Status::Nothing);
+    EXPECT_EQ(noVehicle.message, stockSwapNote());
+    EXPECT_EQ(noVehicle.icon, vb::vbInformation);
+    EXPECT_EQ(calls, 0);
+
+    // No stock row: the warning; no vehicle of that name: nothing at all.
     const EditResult noStock = swapSelected(text, 0, {0}, nullptr, source(detailWith({})), {});
     EXPECT_EQ(noStock.status, EditResult::Status::Refused);
     EXPECT_EQ(noStock.message, noStockRowMessage());
     EXPECT_EQ(swapAll(text, 0, QStringLiteral("VS Box Van"), nullptr, {}, {}).message, noStockRowMessage());
-    for (const EditResult& none : {swapSelected(text, 0, {}, &coach, {}, {}), swapAll(text, 0, QString(), &coach, {}, {}),
+    for (const EditResult& none : {swapAll(text, 0, QString(), &coach, {}, {}),
                                    swapAll(text, 0, QStringLiteral("Empty Consist"), &coach, {}, {}),
                                    swapSelected(text, -1, {0}, &coach, {}, {})}) {
         EXPECT_EQ(none.status, EditResult::Status::Nothing);

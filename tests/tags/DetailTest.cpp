@@ -293,6 +293,38 @@ TEST(UnEscapeText, RouteListAlsoRepairsUmlauts)
     EXPECT_EQ(unescaped(tags::routeList::UnEscapeText, QStringLiteral("M\u010F\u017C\u013Dnchen")), QStringLiteral("M\u00FCnchen"));
 }
 
+// The broken letters are found in every form the text can hold their bytes, whatever the code
+// page: as Windows-1252 reads them, as the locale's code page reads them, and as the stored
+// character itself (a file read in the UTF-8 it declares). The letter goes in even where the
+// code page has none (Windows-1251 and "\u00DF").
+TEST(UnEscapeText, EveryFormOfTheBrokenLettersInEveryCodePage)
+{
+    const struct {
+        const char* locale;
+        QString broken;
+    } rows[] = {
+        {"C", QStringLiteral("M\u00EF\u00BF\u00BCnchen-G\u00EF\u00BF\u00A4u-Stra\u00EF\u00BF\u0178e")},
+        {"C", QStringLiteral("M\uFFFCnchen-G\uFFE4u-Stra\uFFDFe")},
+        {"pl_PL.UTF-8", QStringLiteral("M\u00EF\u00BF\u00BCnchen-G\u00EF\u00BF\u00A4u-Stra\u00EF\u00BF\u0178e")},
+        {"pl_PL.UTF-8", QStringLiteral("M\u010F\u017C\u013Dnchen-G\u010F\u017C\u00A4u-Stra\u010F\u017C\u017Ae")},
+        {"pl_PL.UTF-8", QStringLiteral("M\uFFFCnchen-G\uFFE4u-Stra\uFFDFe")},
+        {"ru_RU.UTF-8", QStringLiteral("M\u00EF\u00BF\u00BCnchen-G\u00EF\u00BF\u00A4u-Stra\u00EF\u00BF\u0178e")},
+        {"ru_RU.UTF-8", QStringLiteral("M\u043F\u0457\u0458nchen-G\u043F\u0457\u00A4u-Stra\u043F\u0457\u045Fe")},
+        {"ru_RU.UTF-8", QStringLiteral("M\uFFFCnchen-G\uFFE4u-Stra\uFFDFe")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.locale);
+        ScopedLocale locale(row.locale);
+        bool changed = false;
+        EXPECT_EQ(unescaped(tags::routeList::UnEscapeText, row.broken, &changed),
+                  QStringLiteral("M\u00FCnchen-G\u00E4u-Stra\u00DFe")) << row.broken.toStdString();
+        EXPECT_TRUE(changed);
+        // The other copies put back the sharp s alone.
+        EXPECT_TRUE(unescaped(tags::hub::UnEscapeText, row.broken).endsWith(QStringLiteral("Stra\u00DFe")));
+        EXPECT_FALSE(unescaped(tags::assetWindow::UnEscapeText, row.broken).startsWith(QStringLiteral("M\u00FC")));
+    }
+}
+
 TEST(UnEscapeText, LongTexts)
 {
     ScopedLocale locale("C"); // the repaired sequences as Windows-1252 reads them
