@@ -70,10 +70,18 @@ bool nowhereOnTheWay(const QString& folder, const QString& below)
     return !platform::nowhereOnTheWay(folder, below).isNull();
 }
 
+// True when a link that leads nowhere lies anywhere on the way to an absolute native path: then
+// nothing below it is there (a game folder or a drive on a disk that is not mounted).
+bool nowhereOnTheWayTo(const QString& nativeAbsolute)
+{
+    return nowhereOnTheWay(QStringLiteral("/"), nativeAbsolute);
+}
+
 // The part of native below root when one of the folders on native's way leads to where root
 // leads (reached by another path: a drive's own folder, a link to the game); below that folder
-// links are followed wherever they lead. Outside when none does, Missing when a link on the way
-// leads nowhere.
+// links are followed wherever they lead. Outside when none does. Missing when a link that leads
+// nowhere lies on the way of either: where the link points is where it would lead, but nothing
+// is there to follow (a file made there would land on the unplugged disk's empty folder).
 Reach partBelowByWay(const QString& root, const QString& native, QString& below)
 {
     const QString rootLeads = WhereLeads(root);
@@ -81,21 +89,23 @@ Reach partBelowByWay(const QString& root, const QString& native, QString& below)
     QString way;
     QString leads;
     bool exists = true;
-    bool nowhere = false; // a link on the way leads nowhere: where it would lead is unknown
+    bool nowhere = false; // a link on the way leads nowhere
     for (qsizetype k = 0; k < names.size(); ++k) {
         way += QLatin1Char('/') + names[k];
         if (exists) {
             const QString canonical = QFileInfo(way).canonicalFilePath();
             exists = !canonical.isEmpty();
             nowhere = !exists && platform::leadsNowhere(way);
-            leads = exists ? canonical : leads + QLatin1Char('/') + names[k];
+            // The first name that does not exist: a link that leads nowhere leads where it points.
+            leads = exists ? canonical : platform::leadsTo(way);
         } else {
             leads += QLatin1Char('/') + names[k];
         }
         if (leads == rootLeads) {
-            // Root itself may be the link that leads nowhere (the whole Assets folder unplugged).
             below = names.mid(k + 1).join(QLatin1Char('/'));
-            return nowhere || nowhereOnTheWay(way, below) ? Reach::Missing : Reach::Below;
+            const bool missing = nowhere || nowhereOnTheWayTo(QDir(platform::nativePath(root)).absolutePath())
+                                 || nowhereOnTheWay(way, below);
+            return missing ? Reach::Missing : Reach::Below;
         }
     }
     return Reach::Outside;
@@ -174,7 +184,7 @@ QString PathBelowOnDisk(const QString& root, const QString& path, Reach* reach)
         const QString nativeRoot = withoutTrailingSlash(platform::nativePath(root));
         const QString nativeTo = withoutTrailingSlash(platform::nativePath(path));
         if (QDir::isAbsolutePath(nativeRoot) && partBelow(nativeRoot, nativeTo, below))
-            found = nowhereOnTheWay(nativeRoot, below) ? Reach::Missing : Reach::Below;
+            found = nowhereOnTheWayTo(nativeTo) ? Reach::Missing : Reach::Below;
         else
             found = partBelowByWay(root, nativeTo, below);
     }

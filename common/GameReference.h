@@ -18,8 +18,9 @@
 QString PathBelow(const QString& root, const QString& path);
 
 // Where a path leads on this machine: its nativePath() with every link resolved, as far as it
-// exists; the names after the first one that does not exist are kept as written. A relative
-// path leads from the current folder.
+// exists; the names after the first one that does not exist are kept as written, and after a
+// link that leads nowhere they go on from where it points. A relative path leads from the
+// current folder.
 QString WhereLeads(const QString& path);
 
 // How a path made from a folder's text (and text read from a file) stands to that folder.
@@ -35,9 +36,9 @@ enum class Reach {
 // when its native path (nativePath(), where names match without regard to case) is named below
 // root's, or when one of the folders on its way leads to where root leads (WhereLeads: a drive's
 // own folder, a link to the game); below root every link is followed wherever it leads. A null
-// QString when path lies elsewhere, or when root or a name below it is a link that leads nowhere
-// (a file made there would land wherever the link is later pointed); reach, when given, tells
-// which.
+// QString when path lies elsewhere, or when root, a folder on its way or a name below it is a
+// link that leads nowhere, whichever form either is named in (a file made there would land
+// wherever the link is later pointed); reach, when given, tells which.
 QString PathBelowOnDisk(const QString& root, const QString& path, Reach* reach = nullptr);
 
 // True when path, made from root's text and text read from a file, lies below root: its names

@@ -44,7 +44,8 @@ void DelAll(const QString& folder)
         return;
     try {
         // A forced delete: read-only entries go too; a link, at the top or below, goes itself and
-        // what it leads to stays.
+        // what it leads to stays; a disk mounted at a folder inside stays whole (and so does the
+        // folder, which the caller then finds still there).
         platform::removeTree(platform::nativePath(folder));
     } catch (...) {
         // Every failure is ignored; the caller goes on.

@@ -25,16 +25,35 @@ Standing ofMode(mode_t mode)
     return Standing::Other;
 }
 
-// What stands at name in the folder open as dirFd (AT_FDCWD for a path), and whether it is a link.
-Standing standingOf(int dirFd, const char* name, LinkView view, bool& linked)
+// True when the folder name in the folder open as dirFd (AT_FDCWD for a path) is where a file
+// system is mounted: another disk, or a folder of any disk bound there. The kernel says so of
+// both; one that does not (before Linux 5.8) shows another disk by its device, and a bound
+// folder not at all.
+bool mountedAt(int dirFd, const char* name)
+{
+    struct statx sx{};
+    if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE, &sx) != 0)
+        return false;
+    if (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
+        return (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    struct stat here{};
+    struct stat above{};
+    const QByteArray up = QByteArray(name) + "/..";
+    return ::fstatat(dirFd, name, &here, AT_SYMLINK_NOFOLLOW) == 0 && ::fstatat(dirFd, up.constData(), &above, 0) == 0
+           && here.st_dev != above.st_dev;
+}
+
+// What stands at name in the folder open as dirFd (AT_FDCWD for a path).
+Standing standingOf(int dirFd, const char* name, LinkView view)
 {
     struct stat st{};
-    linked = false;
     if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return Standing::Nothing;
-    if (!S_ISLNK(st.st_mode))
+    if (!S_ISLNK(st.st_mode)) {
+        if (view == LinkView::Itself && S_ISDIR(st.st_mode) && mountedAt(dirFd, name))
+            return Standing::Link;
         return ofMode(st.st_mode);
-    linked = true;
+    }
     if (view == LinkView::Itself)
         return Standing::Link;
     if (::fstatat(dirFd, name, &st, 0) != 0)
@@ -104,11 +123,6 @@ QString withoutTrailingSlash(QString path)
     return path;
 }
 
-bool isSameOrAbove(const QString& folder, const QString& other)
-{
-    return other == folder || other.startsWith(folder == QLatin1String("/") ? folder : folder + QLatin1Char('/'));
-}
-
 struct DirCloser {
     void operator()(DIR* d) const
     {
@@ -145,21 +159,37 @@ Standing standingAt(const QString& nativePath, LinkView view)
 {
     if (nativePath.isEmpty())
         return Standing::Nothing;
-    bool linked = false;
-    return standingOf(AT_FDCWD, QFile::encodeName(withoutTrailingSlash(nativePath)).constData(), view, linked);
+    return standingOf(AT_FDCWD, QFile::encodeName(withoutTrailingSlash(nativePath)).constData(), view);
 }
 
 namespace {
 
-// The deepest folder on the path's way that exists made canonical, and the rest appended.
-QString resolvedAsFarAsItExists(const QString& nativePath)
+// As many links in a row as the system follows before it gives up on a loop.
+constexpr int kLinksInARow = 40;
+
+QString joined(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+// The deepest folder on the path's way that exists made canonical, and the rest appended; when
+// the first of the rest is a link that leads nowhere, the rest goes on from where it points.
+QString resolvedAsFarAsItExists(const QString& nativePath, int links = 0)
 {
     QString head = QDir::cleanPath(QDir(nativePath).absolutePath());
     QString tail;
     while (!head.isEmpty()) {
         const QString canonical = QFileInfo(head).canonicalFilePath();
+        if (!canonical.isEmpty() && !tail.isEmpty() && links < kLinksInARow) {
+            const qsizetype cut = tail.indexOf(QLatin1Char('/'));
+            const QString step = joined(canonical, cut < 0 ? tail : tail.left(cut));
+            if (standingAt(step) == Standing::Nowhere) {
+                const QString target = QFileInfo(step).symLinkTarget();
+                return resolvedAsFarAsItExists(cut < 0 ? target : joined(target, tail.mid(cut + 1)), links + 1);
+            }
+        }
         if (!canonical.isEmpty())
-            return tail.isEmpty() ? canonical : QDir::cleanPath(canonical + QLatin1Char('/') + tail);
+            return tail.isEmpty() ? canonical : QDir::cleanPath(joined(canonical, tail));
         const qsizetype slash = head.lastIndexOf(QLatin1Char('/'));
         if (slash < 0)
             break;
@@ -174,8 +204,6 @@ QString resolvedAsFarAsItExists(const QString& nativePath)
 
 QString leadsTo(const QString& nativePath)
 {
-    if (leadsNowhere(nativePath))
-        return resolvedAsFarAsItExists(QFileInfo(nativePath).symLinkTarget());
     return resolvedAsFarAsItExists(nativePath);
 }
 
@@ -232,10 +260,10 @@ QList<FolderEntry> folderEntries(const QString& nativeFolder, LinkView view)
             entry.standing = Standing::File;
             break;
         case DT_DIR:
-            entry.standing = Standing::Folder;
+            entry.standing = view == LinkView::Itself && mountedAt(fd, raw) ? Standing::Link : Standing::Folder;
             break;
         default:
-            entry.standing = standingOf(fd, raw, view, entry.linked_);
+            entry.standing = standingOf(fd, raw, view);
             break;
         }
         if (entry.standing == Standing::Nothing)
@@ -247,20 +275,19 @@ QList<FolderEntry> folderEntries(const QString& nativeFolder, LinkView view)
 
 WalkWay::WalkWay(const QString& nativeStart)
 {
-    const QString start = QFileInfo(nativeStart).canonicalFilePath();
-    if (!start.isEmpty() && QFileInfo(start).isDir())
-        way_ << start;
+    push(nativeStart);
 }
 
-bool WalkWay::push(const QString& leadsTo)
+bool WalkWay::push(const QString& nativeFolder)
 {
-    if (leadsTo.isEmpty())
+    struct stat st{};
+    if (nativeFolder.isEmpty() || ::stat(QFile::encodeName(nativeFolder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
-    for (const QString& folder : std::as_const(way_)) {
-        if (isSameOrAbove(leadsTo, folder))
-            return false;
-    }
-    way_ << leadsTo;
+    const Place place{quint64(st.st_dev), quint64(st.st_ino)};
+    if (onWay_.contains(place))
+        return false; // a loop
+    way_.append(place);
+    onWay_.insert(place);
     return true;
 }
 
@@ -268,25 +295,21 @@ bool WalkWay::enter(const FolderEntry& folder)
 {
     if (way_.isEmpty() || !folder.isFolder() || !folder.nameIsText)
         return false;
-    // A folder that is no link lies below the one the walk lists: it cannot be on the way.
-    if (!folder.linked_) {
-        way_ << way_.last() + (way_.last() == QLatin1String("/") ? QString() : QStringLiteral("/")) + folder.name;
-        return true;
-    }
-    return push(QFileInfo(folder.path).canonicalFilePath());
+    // Linked or not: below a link that leads up, a plain sub-folder may be one on the way.
+    return push(folder.path);
 }
 
 bool WalkWay::enter(const QString& nativeFolder)
 {
     if (way_.isEmpty() || standingAt(nativeFolder) != Standing::Folder)
         return false;
-    return push(QFileInfo(nativeFolder).canonicalFilePath());
+    return push(nativeFolder);
 }
 
 void WalkWay::leave()
 {
     if (way_.size() > 1)
-        way_.removeLast();
+        onWay_.remove(way_.takeLast());
 }
 
 void walkTree(const QString& nativeStart, const WalkVisit& visit, bool sorted)
@@ -299,16 +322,19 @@ void walkTree(const QString& nativeStart, const WalkVisit& visit, bool sorted)
 
 bool removeEntry(const QString& nativePath)
 {
-    const Standing s = standingAt(nativePath, LinkView::Itself);
-    if (s != Standing::File && s != Standing::Link && s != Standing::Other)
+    const QByteArray path = QFile::encodeName(withoutTrailingSlash(nativePath));
+    struct stat st{};
+    // A folder is never removed here, nor one where a file system is mounted (it is met as a link).
+    if (nativePath.isEmpty() || ::lstat(path.constData(), &st) != 0 || S_ISDIR(st.st_mode))
         return false;
-    return ::unlink(QFile::encodeName(withoutTrailingSlash(nativePath)).constData()) == 0;
+    return ::unlink(path.constData()) == 0;
 }
 
 namespace {
 
 // Makes a folder and everything below it writable by its owner (folders also listable), as a
-// forced delete on Windows clears read-only attributes; links are left as they are.
+// forced delete on Windows clears read-only attributes; links, and folders where a file system is
+// mounted, are left as they are with all they lead to.
 void makeWritable(const QString& folder)
 {
     QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -337,6 +363,11 @@ bool removeBelow(const QByteArray& folder)
         if (::fstatat(fd, raw, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (S_ISDIR(st.st_mode)) {
+            // Another disk mounted here stays whole, and so does its mount point.
+            if (mountedAt(fd, raw)) {
+                all = false;
+                continue;
+            }
             // Names that are no text are removed too: the walk goes by bytes.
             if (!removeBelow(folder + '/' + raw) || ::unlinkat(fd, raw, AT_REMOVEDIR) != 0)
                 all = false;

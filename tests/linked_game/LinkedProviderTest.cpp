@@ -113,7 +113,7 @@ protected:
     }
     static QString missingFolderError() { return QStringLiteral("Error 76 occurred in WorkWithSubFolders"); }
 
-    QString assetList()
+    QString assetList(const QString& from = QStringLiteral("Assets"))
     {
         QStringList rows;
         assets::WalkCallbacks callbacks;
@@ -121,7 +121,7 @@ protected:
             rows << row.text();
             return true;
         };
-        assets::ListAssetFiles(game() + QStringLiteral("\\Assets"), QStringLiteral("*.bin"), game(), callbacks);
+        assets::ListAssetFiles(game() + QLatin1Char('\\') + from, QStringLiteral("*.bin"), game(), callbacks);
         return QStringLiteral("rows: ") + QString::number(rows.size()) + QLatin1Char('\n') + rows.join(QLatin1Char('\n'));
     }
 
@@ -289,9 +289,10 @@ TEST_F(LinkedRoads, AnUnpluggedDiskIsMissingOnEveryReadingRoad)
 
 // The walks of the asset list and the stock search enter every linked folder but a loop: the
 // provider reached by two links, and again on the other disk linked whole (with that disk's own
-// files), is walked each time, as the folder lists show it; links to the walk's start, to the
-// game folder above it and back up inside the provider end there. Names that are not text on
-// this system are named, never dropped in silence.
+// files), is walked each time, as the folder lists show it; a link to the walk's start or back
+// up inside the provider ends there, and one to the game folder above the start is walked but
+// for the start again. Names that are not text on this system are named, never dropped in
+// silence.
 TEST_F(LinkedRoads, WalksEnterEveryLinkButALoop)
 {
     const QString provider = QStringLiteral("Assets/VeltraneSamples");
@@ -340,6 +341,39 @@ TEST_F(LinkedRoads, WalksEnterEveryLinkButALoop)
                                     "VeltraneSamples\\Sample01\\RailVehicles\\Passenger\\Mk1\\Coach\\VS_Mk1Coach.xml"}));
     EXPECT_TRUE(ui.lastMessage().text.contains(namedCafe)) << ui.lastMessage().text.toStdString();
     EXPECT_TRUE(ui.lastMessage().text.contains(namedFolder)) << ui.lastMessage().text.toStdString();
+}
+
+// "Add to List" from the game's Assets, a provider or a product, with a link in the product to
+// the game's Assets: the link is walked until the walk meets a folder on its own way (the start
+// again), and the rows are the same with the provider in the game and kept on another disk.
+TEST_F(LinkedRoads, AddToListGivesTheSameRowsWhereverTheProviderIsKept)
+{
+    tree.writeFile(QStringLiteral("game/Assets/Other/Stock/RailVehicles/VS_Other.bin"), "other");
+    ASSERT_TRUE(QFile::link(tree.path(QStringLiteral("game/Assets")),
+                            tree.path(QStringLiteral("game/Assets/VeltraneSamples/Sample01/Home"))));
+    const QString home = QStringLiteral("VeltraneSamples\tSample01\tHome\\");
+    const QString noCells = QStringLiteral("\t\t\t");
+    const struct {
+        QString from;
+        QStringList throughHome; // the rows the link gives
+    } starts[] = {
+        {QStringLiteral("Assets"), {}},
+        {QStringLiteral("Assets\\VeltraneSamples"), {home + "Other\\Stock\\RailVehicles\\VS_Other.bin" + noCells}},
+        {QStringLiteral("Assets\\VeltraneSamples\\Sample01"),
+         {home + "Other\\Stock\\RailVehicles\\VS_Other.bin" + noCells,
+          home + "VeltraneSamples\\Sample02\\Scenery\\Lamps\\VS_LampPost01.bin" + noCells,
+          home + "VeltraneSamples\\Sample02\\Scenery\\Signs\\VS_StationSign01.bin" + noCells}},
+    };
+    QStringList inGame;
+    for (const auto& start : starts) {
+        inGame << assetList(start.from);
+        QStringList rows = inGame.last().split(QLatin1Char('\n')).filter(QStringLiteral("\tHome\\"));
+        rows.sort();
+        EXPECT_EQ(rows, start.throughHome) << start.from.toStdString();
+    }
+    ASSERT_TRUE(moveOutAndLink(QStringLiteral("Assets/VeltraneSamples")));
+    for (qsizetype k = 0; k < qsizetype(std::size(starts)); ++k)
+        EXPECT_EQ(assetList(starts[k].from), inGame[k]) << starts[k].from.toStdString();
 }
 
 } // namespace

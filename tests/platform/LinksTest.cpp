@@ -1,6 +1,9 @@
 // The one links rule: what stands at a name, the walk's loops, and removing a link itself.
 #include "platform/Links.h"
 
+#include "common/GameReference.h"
+#include "platform/Drives.h"
+
 #include "support/TempTree.h"
 
 #include <QDir>
@@ -16,11 +19,12 @@ using platform::Standing;
 namespace {
 
 // A game-like tree: a real folder, a folder on "another disk" linked in twice, a file link, a
-// link to nothing, a link back to the start and one to the folder above it.
+// link to nothing, a link to the Assets folder and one to the game folder above it.
 class Links : public ::testing::Test {
 protected:
     Links()
     {
+        tree.writeFile("g/top.txt", "t");
         tree.writeFile("g/Assets/Real/a.bin", "a");
         tree.writeFile("disk/P/b.bin", "b");
         tree.writeFile("disk/P/Inner/c.bin", "c");
@@ -80,15 +84,29 @@ TEST_F(Links, StandingThroughAndItself)
     EXPECT_TRUE(platform::nowhereOnTheWay(tree.path("g/Assets"), "None/Gone").isNull());
 }
 
-// Two links to one folder are walked twice; links to the start, above it, or back up a linked
-// folder end there; the link to nothing is met as missing.
+// Two links to one folder are walked twice; a link to the start or to a folder the walk is
+// inside ends there, and so does a plain folder met again below a link that leads up; a link to
+// a folder above the start is walked; the link to nothing is met as missing.
 TEST_F(Links, WalkEntersEveryLinkButALoop)
 {
-    EXPECT_EQ(walk(tree.path("g/Assets")).toStdString(),
-              "Gone (nowhere) One/b.bin One/Inner/c.bin Real/a.bin Real/linked.txt Two/b.bin Two/Inner/c.bin");
-    // Walked from inside the linked folder, the link to its own start is a loop too.
-    EXPECT_EQ(walk(tree.path("g/Assets/One")).toStdString(), "b.bin Inner/c.bin");
-    EXPECT_EQ(walk(tree.path("g/Assets/Gone")).toStdString(), "");
+    const struct {
+        const char* start;
+        const char* walked;
+    } rows[] = {
+        {"g/Assets",
+         "Gone (nowhere) One/b.bin One/Inner/c.bin Real/a.bin Real/linked.txt Real/Above/top.txt Two/b.bin "
+         "Two/Inner/c.bin"},
+        // Through Above and Start the walk meets Real, its start, again as a plain folder.
+        {"g/Assets/Real",
+         "a.bin linked.txt Above/top.txt Above/Assets/Gone (nowhere) Above/Assets/One/b.bin Above/Assets/One/Inner/c.bin "
+         "Above/Assets/Two/b.bin Above/Assets/Two/Inner/c.bin Start/Gone (nowhere) Start/One/b.bin Start/One/Inner/c.bin "
+         "Start/Two/b.bin Start/Two/Inner/c.bin"},
+        {"g/Assets/One", "b.bin Inner/c.bin"},
+        {"disk/P/Inner", "c.bin Loop/b.bin"},
+        {"g/Assets/Gone", ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(walk(tree.path(row.start)).toStdString(), row.walked) << row.start;
 }
 
 TEST_F(Links, ANameThatIsNoTextIsListedAndNamed)
@@ -123,6 +141,43 @@ TEST_F(Links, RemovingActsOnTheLinkItself)
     EXPECT_FALSE(QFileInfo::exists(tree.path("g")));
     EXPECT_TRUE(QFileInfo::exists(tree.path("disk/P/Inner/c.bin")));
     EXPECT_FALSE(platform::removeEntry(tree.path("disk/P")));
+}
+
+// A game, its Assets or a drive on a disk that is not mounted: whichever form a path below it is
+// named in (the game's Windows form, the drive's own folder, the unplugged disk's own folder), it
+// is missing, never outside, and it lies on the drive the unmounted disk is.
+TEST_F(Links, BehindALinkThatLeadsNowhereIsMissingInEveryForm)
+{
+    tree.makeDir("wine/drive_c/Games/RS");
+    tree.makeDir("usb"); // where the disk is mounted when it is plugged in
+    link("usb/RS/Assets", "wine/drive_c/Games/RS/Assets");
+    link("usb/Away", "wine/drive_c/Games/Away");
+    link("usb/D", "wine/dosdevices/d:");
+    const QString drive = QFileInfo(tree.path("wine/drive_c")).canonicalFilePath();
+    const struct {
+        QString root;
+        QString path;
+    } rows[] = {
+        {"C:\\Games\\RS\\Assets", "C:\\Games\\RS\\Assets\\P"},
+        {"C:\\Games\\RS\\Assets", drive + "/Games/RS/Assets/P"},
+        {"C:\\Games\\RS\\Assets", tree.path("usb/RS/Assets/P")},
+        {"C:\\Games\\Away\\Assets", drive + "/Games/Away/Assets/P"},
+        {"D:\\Games\\RS\\Assets", "D:\\Games\\RS\\Assets\\P"},
+        {"D:\\Games\\RS\\Assets", tree.path("usb/D/Games/RS/Assets/P")},
+    };
+    for (const auto& row : rows) {
+        Reach reach = Reach::Below;
+        EXPECT_TRUE(PathBelowOnDisk(row.root, row.path, &reach).isNull()) << row.path.toStdString();
+        EXPECT_EQ(reach, Reach::Missing) << row.root.toStdString() << " " << row.path.toStdString();
+    }
+
+    const QList<platform::Drive> drives = platform::drives();
+    qsizetype d = 0;
+    while (d < drives.size() && drives[d].name != QLatin1String("d:"))
+        ++d;
+    ASSERT_LT(d, drives.size());
+    for (const QString& path : {tree.path("usb/D/Games"), QStringLiteral("D:\\Games"), QStringLiteral("d:\\")})
+        EXPECT_EQ(platform::driveIndexOf(drives, path), d) << path.toStdString();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // "del", "rd" and "attrib": they act on a link itself (platform::LinkView::Itself): a link is
-// removed itself or passed over, never followed.
+// removed itself or passed over, never followed. A folder where another disk is mounted is met as
+// such a link: nothing on that disk is deleted or changed, and its mount point, which only
+// unmounting could take away, is a folder the command could not remove.
 
 #include "tools/cmd/BatchInterpreter.h"
 
@@ -118,7 +120,7 @@ bool BatchInterpreter::doAttrib(const QString& rest)
                                              : platform::standingAt(arg.full, platform::LinkView::Itself);
         if (named == platform::Standing::Link) {
             linkNamed = true; // a link has no attributes of its own to change, and is not followed
-            note(QStringLiteral("A link is passed over - ") + text);
+            note(QStringLiteral("A link or a mounted folder is passed over - ") + text);
         } else if (named == platform::Standing::Folder) {
             found.append({arg.full, QString(), named}); // a folder named on its own
         } else {
