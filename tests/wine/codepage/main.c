@@ -10,7 +10,8 @@
  *         "s B N C"  the N single bytes from B on decode to the characters from C on
  *         "p P N C"  the N byte pairs from P (lead * 256 + trail) on decode so
  *         "e U N B"  the N characters from U on encode (without best fit) to the byte codes from
- *                    B on (a byte, or lead * 256 + trail)
+ *                    B on (a byte, or lead * 256 + trail); characters written as more than two
+ *                    bytes (UTF-8's from U+0800 on) are left out
  *       Bytes and pairs that do not decode (see decode) and characters that encode only to the
  *       default character are left out. A pair is tried only after a byte that does not decode
  *       alone. Last line: "end".
@@ -48,6 +49,16 @@ static void add(char kind, unsigned long from, unsigned long to)
 /* The one character the bytes decode to, or -1: bytes MB_ERR_INVALID_CHARS refuses count only
  * when the character they give without it is written back as the same bytes (874's 0xDB gives
  * U+F8C1 so); the others give the default character. */
+/* The bytes a character is written as (without best fit), or 0 when it is written as the default
+ * character. UTF-8 takes neither the flag nor the question. */
+static int encode(UINT cp, WCHAR ch, char* bytes, int size)
+{
+    BOOL usedDefault = FALSE;
+    int n = WideCharToMultiByte(cp, cp == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS, &ch, 1, bytes, size, NULL,
+                                cp == CP_UTF8 ? NULL : &usedDefault);
+    return usedDefault ? 0 : n;
+}
+
 static long decode(UINT cp, const char* bytes, int size)
 {
     WCHAR out[4];
@@ -56,9 +67,8 @@ static long decode(UINT cp, const char* bytes, int size)
     if (MultiByteToWideChar(cp, 0, bytes, size, out, 4) != 1)
         return -1;
     char back[8];
-    BOOL usedDefault = FALSE;
-    int n = WideCharToMultiByte(cp, WC_NO_BEST_FIT_CHARS, out, 1, back, sizeof back, NULL, &usedDefault);
-    return !usedDefault && n == size && !memcmp(back, bytes, (size_t)size) ? (long)out[0] : -1;
+    int n = encode(cp, out[0], back, sizeof back);
+    return n == size && !memcmp(back, bytes, (size_t)size) ? (long)out[0] : -1;
 }
 
 static void table(UINT cp)
@@ -83,11 +93,9 @@ static void table(UINT cp)
         }
     }
     for (unsigned long u = 0; u < 0x10000; ++u) {
-        WCHAR ch = (WCHAR)u;
         char bytes[8];
-        BOOL usedDefault = FALSE;
-        int n = WideCharToMultiByte(cp, WC_NO_BEST_FIT_CHARS, &ch, 1, bytes, sizeof bytes, NULL, &usedDefault);
-        if (usedDefault || n < 1 || n > 2)
+        int n = encode(cp, (WCHAR)u, bytes, sizeof bytes);
+        if (n < 1 || n > 2)
             continue;
         unsigned long code = n == 1 ? (unsigned char)bytes[0]
                                     : (unsigned long)(unsigned char)bytes[0] * 256 + (unsigned char)bytes[1];
