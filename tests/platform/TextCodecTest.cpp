@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -74,8 +75,10 @@ TEST(AnsiCodePage, LcAllAsItStandsElseTheInstalledLocaleOfLcCtypeOrLang)
     // A folder of installed locales (LOCPATH) with ru_RU.UTF-8 and el_GR.UTF-8 in it.
     QTemporaryDir locales;
     ASSERT_TRUE(locales.isValid());
+    const QString cLocale = QStringLiteral("/usr/lib/locale/C.utf8");
+    ASSERT_TRUE(QFileInfo(cLocale).isDir()) << "the C library's C.utf8 locale is missing";
     for (const char* name : {"ru_RU.UTF-8", "el_GR.UTF-8"})
-        ASSERT_TRUE(QFile::link(QStringLiteral("/usr/lib/locale/C.utf8"), locales.filePath(QString::fromLatin1(name))));
+        ASSERT_TRUE(QFile::link(cLocale, locales.filePath(QString::fromLatin1(name))));
     const struct {
         const char* all;
         const char* ctype;
@@ -191,9 +194,11 @@ TEST(AnsiCodePage, BytesDecodeAsWineDecodesThem)
          "\x87\x40\xFA\x5C\x81\xE0\xA0\xFD\x82"},
         {"zh_CN", "\xAA\xA1\xA1\x40\xFF", {0xE000, 0xE4C6, 0xF8F5}, "\xAA\xA1\xA1\x40\xFF"},
         {"ko_KR", "\xC9\xA1\xFE\xA1\x80", {0xE000, 0xE05E, 0x0080}, "\xC9\xA1\xFE\xA1\x80"},
-        {"zh_TW", "\x81\x40\xFA\x40\xA2\xA4\xF9\xF9", {0xEEB8, 0xE000, 0x2550, 0x2550}, "\x81\x40\xFA\x40\xF9\xF9\xF9\xF9"},
+        {"zh_TW", "\x81\x40\xFA\x40\xA2\xA4\xF9\xF9", {0xEEB8, 0xE000, 0x2550, 0x2550},
+         "\x81\x40\xFA\x40\xF9\xF9\xF9\xF9"},
         // UTF-8: what is no valid UTF-8 is kept byte by byte.
-        {"hi_IN.UTF-8", "\xE0\xA4\xB9\xC3\xA9\xFF\xC3\xED\xA0\x80", {0x0939, 0x00E9, 0xDCFF, 0xDCC3, 0xDCED, 0xDCA0, 0xDC80},
+        {"hi_IN.UTF-8", "\xE0\xA4\xB9\xC3\xA9\xFF\xC3\xED\xA0\x80",
+         {0x0939, 0x00E9, 0xDCFF, 0xDCC3, 0xDCED, 0xDCA0, 0xDC80},
          "\xE0\xA4\xB9\xC3\xA9\xFF\xC3\xED\xA0\x80"},
         {"hi_IN.UTF-8", "\xF0\x9F\x98\x80\xF4\x90\x80\x80", {0xD83D, 0xDE00, 0xDCF4, 0xDC90, 0xDC80, 0xDC80},
          "\xF0\x9F\x98\x80\xF4\x90\x80\x80"},

@@ -14,7 +14,6 @@
 #include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -109,7 +108,10 @@ struct Differences {
         if (count++ < 8)
             shown << what;
     }
-    QString text() const { return QString::number(count) + QStringLiteral(" differences, first: ") + shown.join(QStringLiteral("; ")); }
+    QString text() const
+    {
+        return QString::number(count) + QStringLiteral(" differences, first: ") + shown.join(QStringLiteral("; "));
+    }
 };
 
 class WineCodePage : public ::testing::Test {
@@ -160,8 +162,10 @@ TEST_F(WineCodePage, TheEnvironmentIsReadAsWineReadsIt)
 {
     QTemporaryDir installed;
     ASSERT_TRUE(installed.isValid());
+    const QString cLocale = QStringLiteral("/usr/lib/locale/C.utf8");
+    ASSERT_TRUE(QFileInfo(cLocale).isDir()) << "the C library's C.utf8 locale is missing";
     for (const char* name : {"ru_RU.UTF-8", "el_GR.UTF-8"})
-        ASSERT_TRUE(QFile::link(QStringLiteral("/usr/lib/locale/C.utf8"), installed.filePath(QString::fromLatin1(name))));
+        ASSERT_TRUE(QFile::link(cLocale, installed.filePath(QString::fromLatin1(name))));
     const QString locpath = QStringLiteral("LOCPATH=") + installed.path();
     const QList<QStringList> rows = {
         {locpath, QStringLiteral("LANG=ru_RU.UTF-8")},
@@ -218,8 +222,9 @@ TEST_F(WineCodePage, EveryByteAndPairDecodesAndEveryCharacterIsWrittenAsWineDoes
             for (int trail = 0; trail < 256; ++trail) {
                 const QByteArray pair = byte + char(trail);
                 const int code = b * 256 + trail;
+                // else the lead byte kept as itself, and the trail byte as it is alone
                 const QString wants = wines.pairs.contains(code) ? QString(QChar(wines.pairs[code]))
-                                                                      : expected + decodeAnsi(QByteArray(1, char(trail)));
+                                                                 : expected + decodeAnsi(QByteArray(1, char(trail)));
                 if (decodeAnsi(pair) != wants)
                     differences.add(hex(pair) + QStringLiteral(" -> ") + units(decodeAnsi(pair)));
             }
@@ -233,7 +238,8 @@ TEST_F(WineCodePage, EveryByteAndPairDecodesAndEveryCharacterIsWrittenAsWineDoes
             QByteArray wants;
             if (wines.written.contains(u)) {
                 const int code = wines.written[u];
-                wants = code < 0x100 ? QByteArray(1, char(code)) : QByteArray(1, char(code >> 8)).append(char(code & 0xFF));
+                wants = code < 0x100 ? QByteArray(1, char(code))
+                                     : QByteArray(1, char(code >> 8)).append(char(code & 0xFF));
             } else if (row.codePage == 65001 && u >= 0x800) {
                 wants = text.toUtf8();
             }
