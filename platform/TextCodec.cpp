@@ -21,12 +21,13 @@ namespace {
 
 // ---- the locale's code page ------------------------------------------------------------------
 //
-// Taken from Wine 8.0, measured with tests/wine/codepage (GetACP under some 4,000 locale names,
-// and Wine's own list of Windows locales). Wine reads the locale as a Windows locale name,
+// Taken from Wine 8.0 (Debian's 8.0~repack-4), measured with tests/wine/codepage: GetACP under
+// some 4,000 locale names, and Wine's own list of Windows locales with their ANSI code pages
+// ("codepage.exe locales"). Wine reads the locale as a Windows locale name,
 // language[-Script][-COUNTRY], the modifier giving the script ("sr_RS@latin" is sr-Latn-RS), and
-// takes that locale's ANSI code page. A name it has no locale for, or whose locale has no locale
-// id of its own (ru-UA, hsb-DE's 1252 aside), gives 1252; a locale without an ANSI code page
-// gives 65001, UTF-8.
+// takes that locale's ANSI code page. A name it has no locale for (sr-RS, pl-XX), or whose locale
+// has no locale id of its own (ru-UA, ar-SD), gives 1252; a locale without an ANSI code page
+// gives 65001, UTF-8. The wine-labelled codec test holds this table to Wine.
 
 // Every name whose code page is not 1252, as "language[-Script][:COUNTRY,...]": the name alone
 // and with each of the countries ("!" first: with the countries only).
