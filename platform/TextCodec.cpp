@@ -1,75 +1,251 @@
 #include "platform/TextCodec.h"
 
+#include <QList>
 #include <QSysInfo>
 #include <QtEndian>
 
 #include <array>
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include <iconv.h>
+#include <locale.h>
 
 namespace platform {
 
 namespace {
 
 // ---- the locale's code page ------------------------------------------------------------------
+//
+// Taken from Wine 8.0 (Debian's 8.0~repack-4), measured with tests/wine/codepage: GetACP under
+// some 4,000 locale names, and Wine's own list of Windows locales with their ANSI code pages
+// ("codepage.exe locales"). Wine reads the locale as a Windows locale name,
+// language[-Script][-COUNTRY], the modifier giving the script ("sr_RS@latin" is sr-Latn-RS), and
+// takes that locale's ANSI code page. A name it has no locale for (sr-RS, pl-XX), or whose locale
+// has no locale id of its own (ru-UA, ar-SD), gives 1252; a locale without an ANSI code page
+// gives 65001, UTF-8. The wine-labelled codec test holds this table to Wine.
 
-struct LanguagePage {
-    const char* language;
+// Every name whose code page is not 1252, as "language[-Script][:COUNTRY,...]": the name alone
+// and with each of the countries ("!" first: with the countries only).
+struct PageLocales {
     int codePage;
+    const char* names;
 };
 
-// The ANSI code page of each language whose code page is not Windows-1252, as Windows' locale
-// data gives it (Serbian, Uzbek and Azeri in their default scripts; the "@latin" and
-// "@cyrillic" modifiers choose the other one).
-constexpr LanguagePage kLanguagePages[] = {
-    // Central European
-    {"pl", 1250}, {"cs", 1250}, {"sk", 1250}, {"hu", 1250}, {"sl", 1250}, {"hr", 1250}, {"ro", 1250},
-    {"sq", 1250}, {"bs", 1250}, {"hsb", 1250}, {"dsb", 1250}, {"tk", 1250},
-    // Cyrillic
-    {"ru", 1251}, {"uk", 1251}, {"be", 1251}, {"bg", 1251}, {"mk", 1251}, {"sr", 1251}, {"kk", 1251},
-    {"ky", 1251}, {"tt", 1251}, {"mn", 1251}, {"tg", 1251}, {"ba", 1251}, {"sah", 1251},
-    {"el", 1253},
-    {"tr", 1254}, {"az", 1254}, {"uz", 1254},
-    {"he", 1255}, {"iw", 1255},
-    {"ar", 1256}, {"fa", 1256}, {"ur", 1256}, {"ug", 1256}, {"prs", 1256},
-    {"et", 1257}, {"lv", 1257}, {"lt", 1257},
-    {"vi", 1258},
-    {"th", 874},
-    {"ja", 932},
-    {"zh", 936},
-    {"ko", 949},
+constexpr PageLocales kPageLocales[] = {
+    {874, "th:TH"},
+    {932, "ja:JP"},
+    {936, "zh:CN,SG"},
+    {949, "ko:KR"},
+    {950, "!zh:HK,MO,TW"},
+    {1250, "bs bs-Latn:BA cs:CZ hr:BA,HR hu:HU pl:PL ro:MD,RO sk:SK sl:SI sq:AL sr sr-Latn:BA,ME,RS tk:TM "
+           "tk-Latn:TM"},
+    {1251, "az-Cyrl:AZ ba:RU ba-Cyrl:RU be:BY bg:BG bs-Cyrl:BA ky:KG ky-Cyrl:KG mk:MK mn:MN mn-Cyrl:MN ru:MD,RU "
+           "sah:RU sah-Cyrl:RU sr-Cyrl:BA,ME,RS tg:TJ tg-Cyrl:TJ tt:RU tt-Cyrl:RU uk:UA uz-Cyrl:UZ"},
+    {1253, "el:GR"},
+    {1254, "az az-Latn:AZ tr:TR uz uz-Latn:UZ"},
+    {1255, "he:IL"},
+    {1256, "ar:AE,BH,DZ,EG,IQ,JO,KW,LB,LY,MA,OM,QA,SA,SY,TN,YE ckb:IQ fa:AF,IR ku ku-Arab:IQ pa-Arab:PK prs:AF "
+           "prs-Arab:AF sd:PK sd-Arab:PK ug:CN ug-Arab:CN ur:IN,PK"},
+    {1257, "et:EE lt:LT lv:LV"},
+    {1258, "vi:VN"},
+    {65001, "am:ET as:IN bn:BD,IN bo:CN bo-Tibt:CN chr:US chr-Cher:US dv:MV dz:BT !en:AE gu:IN hi:IN hy:AM "
+            "ii:CN ii-Yiii:CN ka:GE kk:KZ kk-Cyrl:KZ km:KH kn:IN kok:IN ks-Deva:IN lo:LA mi:NZ mi-Latn:NZ ml:IN "
+            "mn-Mong:CN,MN mni:IN mr:IN mt:MT my:MM ne:IN,NP om:ET or:IN pa:IN pa-Guru:IN ps:AF sa:IN "
+            "sa-Deva:IN sd-Deva:IN si:LK so:SO st:ZA syr:SY syr-Syrc:SY ta:IN,LK te:IN ti:ER,ET ts:ZA ve:ZA "
+            "yi:001"},
 };
 
-bool isSingleByte(int codePage)
+// The modifiers Wine reads (spelt so, in lower case): a script, or none for the ones that lead to
+// no locale with a code page other than 1252. Any other modifier ("@euro") is left out.
+struct Modifier {
+    const char* name;
+    const char* script;
+};
+
+constexpr Modifier kModifiers[] = {
+    {"latin", "Latn"},   {"cyrillic", "Cyrl"}, {"devanagari", "Deva"}, {"arabic", "Arab"}, {"mongolian", "Mong"},
+    {"cherokee", "Cher"}, {"gurmukhi", "Guru"}, {"tibetan", "Tibt"},    {"syriac", "Syrc"}, {"yi", "Yiii"},
+    {"tifinagh", nullptr}, {"vai", nullptr},    {"chakma", nullptr},    {"javanese", nullptr},
+    {"saaho", nullptr},   {"valencia", nullptr},
+};
+
+// The code page of a Windows locale name (base "language[-Script]", country empty for none).
+int codePageOfName(const QByteArray& base, const QByteArray& country)
 {
-    return codePage != 932 && codePage != 936 && codePage != 949 && codePage != 950;
+    for (const PageLocales& page : kPageLocales) {
+        for (const QByteArray& entry : QByteArray(page.names).split(' ')) {
+            const bool countriesOnly = entry.startsWith('!');
+            const QByteArray item = countriesOnly ? entry.mid(1) : entry;
+            const qsizetype colon = item.indexOf(':');
+            if ((colon < 0 ? item : item.left(colon)) != base)
+                continue;
+            if (country.isEmpty() ? !countriesOnly
+                                  : colon >= 0 && item.mid(colon + 1).split(',').contains(country))
+                return page.codePage;
+        }
+    }
+    return 1252;
 }
 
+// The locale whose code page Wine gives: LC_ALL as it stands; else the one the C library sets
+// for LC_CTYPE (LC_CTYPE, else LANG), which is "C" when that locale is not installed.
 QByteArray environmentLocale()
 {
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const QByteArray value = qgetenv(name);
-        if (!value.isEmpty())
-            return value;
-    }
-    return QByteArray("C");
+    const QByteArray all = qgetenv("LC_ALL");
+    if (!all.isEmpty())
+        return all;
+    QByteArray name = qgetenv("LC_CTYPE");
+    if (name.isEmpty())
+        name = qgetenv("LANG");
+    if (name.isEmpty())
+        return QByteArray("C");
+    locale_t installed = newlocale(LC_CTYPE_MASK, name.constData(), locale_t(nullptr));
+    if (installed == locale_t(nullptr))
+        return QByteArray("C");
+    freelocale(installed);
+    return name;
 }
 
 // ---- the tables ----------------------------------------------------------------------------
 
+enum class Kind { SingleByte, DoubleByte, Utf8 };
+
+Kind kindOf(int codePage)
+{
+    if (codePage == 65001)
+        return Kind::Utf8;
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 ? Kind::DoubleByte
+                                                                                   : Kind::SingleByte;
+}
+
+// Where Wine 8.0 decodes bytes otherwise than the C library's iconv (glibc 2.36): count bytes (or
+// byte pairs, lead * 256 + trail) from `from` on decode to the characters from `to` on. These are
+// the bytes the code pages leave unassigned, which Wine gives C1 controls and private-use
+// characters (and 1255's 0xCA U+05BA), and the double-byte code pages' user-defined areas.
+// Measured with tests/wine/codepage ("table"); the wine-labelled codec test holds them to Wine.
+struct Run {
+    quint16 from;
+    quint16 count;
+    char16_t to;
+};
+
+constexpr Run kRuns874[] = {
+    {0x81, 4, 0x81}, {0x86, 11, 0x86}, {0x98, 8, 0x98}, {0xDB, 4, 0xF8C1}, {0xFC, 4, 0xF8C5},
+};
+constexpr Run kRuns1250[] = {
+    {0x81, 1, 0x81}, {0x83, 1, 0x83}, {0x88, 1, 0x88}, {0x90, 1, 0x90}, {0x98, 1, 0x98},
+};
+constexpr Run kRuns1251[] = {
+    {0x98, 1, 0x98},
+};
+constexpr Run kRuns1252[] = {
+    {0x81, 1, 0x81}, {0x8D, 1, 0x8D}, {0x8F, 2, 0x8F}, {0x9D, 1, 0x9D},
+};
+constexpr Run kRuns1253[] = {
+    {0x81, 1, 0x81}, {0x88, 1, 0x88}, {0x8A, 1, 0x8A}, {0x8C, 5, 0x8C}, {0x98, 1, 0x98}, {0x9A, 1, 0x9A},
+    {0x9C, 4, 0x9C}, {0xAA, 1, 0xF8F9}, {0xD2, 1, 0xF8FA}, {0xFF, 1, 0xF8FB},
+};
+constexpr Run kRuns1254[] = {
+    {0x81, 1, 0x81}, {0x8D, 4, 0x8D}, {0x9D, 2, 0x9D},
+};
+constexpr Run kRuns1255[] = {
+    {0x81, 1, 0x81}, {0x8A, 1, 0x8A}, {0x8C, 5, 0x8C}, {0x9A, 1, 0x9A}, {0x9C, 4, 0x9C}, {0xCA, 1, 0x5BA},
+    {0xD9, 7, 0xF88D}, {0xFB, 2, 0xF894}, {0xFF, 1, 0xF896},
+};
+constexpr Run kRuns1257[] = {
+    {0x81, 1, 0x81}, {0x83, 1, 0x83}, {0x88, 1, 0x88}, {0x8A, 1, 0x8A}, {0x8C, 1, 0x8C}, {0x90, 1, 0x90},
+    {0x98, 1, 0x98}, {0x9A, 1, 0x9A}, {0x9C, 1, 0x9C}, {0x9F, 1, 0x9F}, {0xA1, 1, 0xF8FC}, {0xA5, 1, 0xF8FD},
+};
+constexpr Run kRuns1258[] = {
+    {0x81, 1, 0x81}, {0x8A, 1, 0x8A}, {0x8D, 4, 0x8D}, {0x9A, 1, 0x9A}, {0x9D, 2, 0x9D},
+};
+constexpr Run kRuns932[] = {
+    {0x80, 1, 0x80}, {0xA0, 1, 0xF8F0}, {0xFD, 3, 0xF8F1},
+};
+constexpr Run kRuns936[] = {
+    {0xFF, 1, 0xF8F5}, {0xA140, 63, 0xE4C6}, {0xA180, 33, 0xE505}, {0xA240, 63, 0xE526}, {0xA280, 33, 0xE565},
+    {0xA2AB, 6, 0xE766}, {0xA2E3, 2, 0xE76C}, {0xA2EF, 2, 0xE76E}, {0xA2FD, 2, 0xE770}, {0xA340, 63, 0xE586},
+    {0xA380, 33, 0xE5C5}, {0xA440, 63, 0xE5E6}, {0xA480, 33, 0xE625}, {0xA4F4, 11, 0xE772},
+    {0xA540, 63, 0xE646}, {0xA580, 33, 0xE685}, {0xA5F7, 8, 0xE77D}, {0xA640, 63, 0xE6A6},
+    {0xA680, 33, 0xE6E5}, {0xA6B9, 8, 0xE785}, {0xA6D9, 7, 0xE78D}, {0xA6EC, 2, 0xE794}, {0xA6F3, 1, 0xE796},
+    {0xA6F6, 9, 0xE797}, {0xA740, 63, 0xE706}, {0xA780, 33, 0xE745}, {0xA7C2, 15, 0xE7A0},
+    {0xA7F2, 13, 0xE7AF}, {0xA896, 11, 0xE7BC}, {0xA8BC, 1, 0xE7C7}, {0xA8BF, 1, 0xE7C8}, {0xA8C1, 4, 0xE7C9},
+    {0xA8EA, 21, 0xE7CD}, {0xA958, 1, 0xE7E2}, {0xA95B, 1, 0xE7E3}, {0xA95D, 3, 0xE7E4}, {0xA989, 13, 0xE7E7},
+    {0xA997, 13, 0xE7F4}, {0xA9F0, 15, 0xE801}, {0xAAA1, 94, 0xE000}, {0xABA1, 94, 0xE05E},
+    {0xACA1, 94, 0xE0BC}, {0xADA1, 94, 0xE11A}, {0xAEA1, 94, 0xE178}, {0xAFA1, 94, 0xE1D6},
+    {0xD7FA, 5, 0xE810}, {0xF8A1, 94, 0xE234}, {0xF9A1, 94, 0xE292}, {0xFAA1, 94, 0xE2F0},
+    {0xFBA1, 94, 0xE34E}, {0xFCA1, 94, 0xE3AC}, {0xFDA1, 94, 0xE40A}, {0xFE50, 47, 0xE815},
+    {0xFE80, 33, 0xE844}, {0xFEA1, 94, 0xE468},
+};
+constexpr Run kRuns949[] = {
+    {0x80, 1, 0x80}, {0xFF, 1, 0xF8F7}, {0xC9A1, 94, 0xE000}, {0xFEA1, 94, 0xE05E},
+};
+constexpr Run kRuns950[] = {
+    {0xFF, 1, 0xF8F8}, {0x8140, 63, 0xEEB8}, {0x81A1, 94, 0xEEF7}, {0x8240, 63, 0xEF55}, {0x82A1, 94, 0xEF94},
+    {0x8340, 63, 0xEFF2}, {0x83A1, 94, 0xF031}, {0x8440, 63, 0xF08F}, {0x84A1, 94, 0xF0CE},
+    {0x8540, 63, 0xF12C}, {0x85A1, 94, 0xF16B}, {0x8640, 63, 0xF1C9}, {0x86A1, 94, 0xF208},
+    {0x8740, 63, 0xF266}, {0x87A1, 94, 0xF2A5}, {0x8840, 63, 0xF303}, {0x88A1, 94, 0xF342},
+    {0x8940, 63, 0xF3A0}, {0x89A1, 94, 0xF3DF}, {0x8A40, 63, 0xF43D}, {0x8AA1, 94, 0xF47C},
+    {0x8B40, 63, 0xF4DA}, {0x8BA1, 94, 0xF519}, {0x8C40, 63, 0xF577}, {0x8CA1, 94, 0xF5B6},
+    {0x8D40, 63, 0xF614}, {0x8DA1, 94, 0xF653}, {0x8E40, 63, 0xE311}, {0x8EA1, 94, 0xE350},
+    {0x8F40, 63, 0xE3AE}, {0x8FA1, 94, 0xE3ED}, {0x9040, 63, 0xE44B}, {0x90A1, 94, 0xE48A},
+    {0x9140, 63, 0xE4E8}, {0x91A1, 94, 0xE527}, {0x9240, 63, 0xE585}, {0x92A1, 94, 0xE5C4},
+    {0x9340, 63, 0xE622}, {0x93A1, 94, 0xE661}, {0x9440, 63, 0xE6BF}, {0x94A1, 94, 0xE6FE},
+    {0x9540, 63, 0xE75C}, {0x95A1, 94, 0xE79B}, {0x9640, 63, 0xE7F9}, {0x96A1, 94, 0xE838},
+    {0x9740, 63, 0xE896}, {0x97A1, 94, 0xE8D5}, {0x9840, 63, 0xE933}, {0x98A1, 94, 0xE972},
+    {0x9940, 63, 0xE9D0}, {0x99A1, 94, 0xEA0F}, {0x9A40, 63, 0xEA6D}, {0x9AA1, 94, 0xEAAC},
+    {0x9B40, 63, 0xEB0A}, {0x9BA1, 94, 0xEB49}, {0x9C40, 63, 0xEBA7}, {0x9CA1, 94, 0xEBE6},
+    {0x9D40, 63, 0xEC44}, {0x9DA1, 94, 0xEC83}, {0x9E40, 63, 0xECE1}, {0x9EA1, 94, 0xED20},
+    {0x9F40, 63, 0xED7E}, {0x9FA1, 94, 0xEDBD}, {0xA040, 63, 0xEE1B}, {0xA0A1, 94, 0xEE5A},
+    {0xFA40, 63, 0xE000}, {0xFAA1, 94, 0xE03F}, {0xFB40, 63, 0xE09D}, {0xFBA1, 94, 0xE0DC},
+    {0xFC40, 63, 0xE13A}, {0xFCA1, 94, 0xE179}, {0xFD40, 63, 0xE1D7}, {0xFDA1, 94, 0xE216},
+    {0xFE40, 63, 0xE274}, {0xFEA1, 94, 0xE2B3},
+};
+
+std::span<const Run> runsOf(int codePage)
+{
+    switch (codePage) {
+    case 874: return kRuns874;
+    case 932: return kRuns932;
+    case 936: return kRuns936;
+    case 949: return kRuns949;
+    case 950: return kRuns950;
+    case 1250: return kRuns1250;
+    case 1251: return kRuns1251;
+    case 1252: return kRuns1252;
+    case 1253: return kRuns1253;
+    case 1254: return kRuns1254;
+    case 1255: return kRuns1255;
+    case 1257: return kRuns1257;
+    case 1258: return kRuns1258;
+    default: return {};
+    }
+}
+
+// A character two byte pairs decode to, which Wine writes as the other pair than iconv does.
+struct Written {
+    char16_t character;
+    quint16 pair;
+};
+
+constexpr Written kWritten950[] = {{0x2550, 0xF9F9}, {0x255E, 0xF9E9}, {0x256A, 0xF9EA}, {0x2561, 0xF9EB}};
+
 const char* const kUtf16 = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 constexpr char16_t kNone = 0xFFFF; // no character (U+FFFF is none of any code page)
-// In a double-byte code page, a byte that starts no character of its own is kept as a lone
-// low surrogate half (U+DC00 + the byte), which no text holds.
+// A byte that starts no character of its own is kept as a lone low surrogate half (U+DC00 + the
+// byte), which no text holds.
 constexpr char16_t kOwnByteBase = 0xDC00;
+
+bool isOwnByte(char16_t u)
+{
+    return u >= kOwnByteBase && u <= kOwnByteBase + 0xFF;
+}
 
 QByteArray iconvName(int codePage)
 {
@@ -110,29 +286,32 @@ QByteArray encodeCharacter(iconv_t cd, char16_t ch)
     return converted ? QByteArray(out, qsizetype(sizeof out - outLeft)) : QByteArray();
 }
 
-// One code page, as tables built once from iconv. Single-byte: each byte's character (its own
-// value when the code page leaves the byte unassigned) and back. Double-byte: each single
-// byte's and each byte pair's character, and each character's bytes; a pair whose character
-// is written as other bytes (the code page's duplicates) is no character here, so that its
-// bytes are kept as they are.
+// One code page, as tables built once: iconv's decoding with Wine's differences (runsOf), and
+// each character's bytes. A byte (or pair) that decodes to nothing is kept as itself. Where two
+// byte sequences decode to one character (Wine's duplicates, in 932 and 950), the character is
+// written as Wine writes it: as iconv does, but for kWritten950.
 struct Codec {
     int codePage = 1252;
-    bool singleByte = true;
+    Kind kind = Kind::SingleByte;
     bool usable = false; // iconv knows the code page
     std::array<char16_t, 256> toUnicode{};
     std::vector<qint16> fromUnicode;       // single-byte, per UTF-16 unit: the byte, or -1
     std::vector<char16_t> pairToUnicode;   // double-byte, per lead * 256 + trail: kNone or the character
     std::vector<quint32> fromUnicodeBytes; // double-byte, per UTF-16 unit: 0, 0x100 + byte, 0x10000 + pair
 
-    explicit Codec(int page) : codePage(page), singleByte(isSingleByte(page))
+    explicit Codec(int page) : codePage(page), kind(kindOf(page))
     {
+        if (kind == Kind::Utf8) {
+            usable = true;
+            return;
+        }
         iconv_t cd = iconv_open(kUtf16, iconvName(page).constData());
         usable = cd != kNoConverter;
-        if (singleByte)
+        if (kind == Kind::SingleByte)
             buildSingleByte(cd);
         else if (usable)
             buildDoubleByte(cd);
-        if (usable)
+        if (cd != kNoConverter)
             iconv_close(cd);
     }
 
@@ -140,12 +319,18 @@ struct Codec {
     {
         for (int b = 0; b < 256; ++b) {
             const char byte = char(b);
-            const char16_t ch = usable ? decodeSequence(cd, &byte, 1) : kNone;
-            toUnicode[size_t(b)] = ch == kNone ? char16_t(b) : ch;
+            // (without iconv's modules at all: every byte its own value)
+            toUnicode[size_t(b)] = usable ? decodeSequence(cd, &byte, 1) : char16_t(b);
         }
+        for (const Run& run : runsOf(codePage))
+            for (int i = 0; i < run.count; ++i)
+                toUnicode[size_t(run.from + i)] = char16_t(run.to + i);
         fromUnicode.assign(0x10000, -1);
         for (int b = 0; b < 256; ++b) {
-            qint16& slot = fromUnicode[toUnicode[size_t(b)]];
+            char16_t& ch = toUnicode[size_t(b)];
+            if (ch == kNone)
+                ch = char16_t(kOwnByteBase + b);
+            qint16& slot = fromUnicode[ch];
             if (slot < 0)
                 slot = qint16(b);
         }
@@ -153,10 +338,6 @@ struct Codec {
 
     void buildDoubleByte(iconv_t cd)
     {
-        iconv_t encoder = iconv_open(iconvName(codePage).constData(), kUtf16);
-        usable = encoder != kNoConverter;
-        if (!usable)
-            return;
         pairToUnicode.assign(0x10000, kNone);
         fromUnicodeBytes.assign(0x10000, 0);
         for (int b = 0; b < 256; ++b) {
@@ -171,32 +352,46 @@ struct Codec {
                 pairToUnicode[size_t(lead * 256 + trail)] = decodeSequence(cd, pair, 2);
             }
         }
-        // Each character's bytes: the ones iconv writes it as, when they are its own.
-        for (int b = 0; b < 256; ++b) {
-            const char16_t ch = toUnicode[size_t(b)];
-            if (ch != kNone && encodeCharacter(encoder, ch) == QByteArray(1, char(b)))
-                fromUnicodeBytes[ch] = 0x100 + quint32(b);
-        }
-        for (int pair = 0; pair < 0x10000; ++pair) {
+        for (const Run& run : runsOf(codePage))
+            for (int i = 0; i < run.count; ++i) {
+                const int code = run.from + i;
+                (code < 0x100 ? toUnicode[size_t(code)] : pairToUnicode[size_t(code)]) = char16_t(run.to + i);
+            }
+        buildDoubleByteWriting();
+    }
+
+    // Each character's bytes: the only ones that decode to it, else the ones Wine writes.
+    void buildDoubleByteWriting()
+    {
+        std::vector<char16_t> twice;
+        for (int b = 0; b < 256; ++b)
+            if (toUnicode[size_t(b)] != kNone)
+                fromUnicodeBytes[toUnicode[size_t(b)]] = 0x100 + quint32(b);
+        for (int pair = 0x100; pair < 0x10000; ++pair) {
             const char16_t ch = pairToUnicode[size_t(pair)];
-            if (ch == kNone)
+            if (ch == kNone || toUnicode[size_t(pair >> 8)] != kNone)
                 continue;
-            const QByteArray written = encodeCharacter(encoder, ch);
-            if (written.size() == 2 && uchar(written[0]) * 256 + uchar(written[1]) == pair)
+            if (fromUnicodeBytes[ch] != 0)
+                twice.push_back(ch);
+            else
                 fromUnicodeBytes[ch] = 0x10000 + quint32(pair);
         }
-        // A single byte or pair iconv does not write its character as stays bytes on reading.
-        for (int b = 0; b < 256; ++b) {
-            const char16_t ch = toUnicode[size_t(b)];
-            if (ch != kNone && fromUnicodeBytes[ch] != 0x100 + quint32(b))
-                toUnicode[size_t(b)] = kNone;
+        if (twice.empty())
+            return;
+        iconv_t encoder = iconv_open(iconvName(codePage).constData(), kUtf16);
+        if (encoder != kNoConverter) {
+            for (const char16_t ch : twice) {
+                const QByteArray written = encodeCharacter(encoder, ch);
+                if (written.size() == 2 && pairToUnicode[size_t(uchar(written[0]) * 256 + uchar(written[1]))] == ch)
+                    fromUnicodeBytes[ch] = 0x10000 + quint32(uchar(written[0]) * 256 + uchar(written[1]));
+                else if (written.size() == 1 && toUnicode[uchar(written[0])] == ch)
+                    fromUnicodeBytes[ch] = 0x100 + quint32(uchar(written[0]));
+            }
+            iconv_close(encoder);
         }
-        for (int pair = 0; pair < 0x10000; ++pair) {
-            const char16_t ch = pairToUnicode[size_t(pair)];
-            if (ch != kNone && fromUnicodeBytes[ch] != 0x10000 + quint32(pair))
-                pairToUnicode[size_t(pair)] = kNone;
-        }
-        iconv_close(encoder);
+        if (codePage == 950)
+            for (const Written& w : kWritten950)
+                fromUnicodeBytes[w.character] = 0x10000 + quint32(w.pair);
     }
 };
 
@@ -264,7 +459,7 @@ QByteArray encodeDoubleByte(const Codec& c, const QString& text, bool& fits)
             out[w++] = char(code & 0xFF);
         } else if (code != 0) {
             out[w++] = char(code & 0xFF);
-        } else if (u >= kOwnByteBase && u <= kOwnByteBase + 0xFF) {
+        } else if (isOwnByte(u)) {
             out[w++] = char(u - kOwnByteBase);
             ownBytes = true;
         } else {
@@ -282,30 +477,148 @@ QByteArray encodeDoubleByte(const Codec& c, const QString& text, bool& fits)
     return bytes;
 }
 
+// ---- UTF-8 (65001) -------------------------------------------------------------------------
+
+// The length of the valid UTF-8 sequence at in[i] (2 to 4), or 0 when there is none.
+int utf8SequenceLength(const unsigned char* in, qsizetype i, qsizetype n)
+{
+    const unsigned char b = in[i];
+    int length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF; // the second byte's range
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        low = b == 0xE0 ? 0xA0 : 0x80; // no overlong form
+        high = b == 0xED ? 0x9F : 0xBF; // no surrogate half
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        low = b == 0xF0 ? 0x90 : 0x80;
+        high = b == 0xF4 ? 0x8F : 0xBF; // nothing beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    if (i + length > n || in[i + 1] < low || in[i + 1] > high)
+        return 0;
+    for (int k = 2; k < length; ++k)
+        if ((in[i + k] & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+// UTF-8; each byte of what is no valid UTF-8 is kept as itself.
+QString decodeUtf8(const QByteArray& bytes)
+{
+    const qsizetype n = bytes.size();
+    QString text(n, Qt::Uninitialized);
+    auto* out = reinterpret_cast<char16_t*>(text.data());
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+    qsizetype w = 0;
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = in[i];
+        if (b < 0x80) {
+            out[w++] = b;
+            ++i;
+            continue;
+        }
+        const int length = utf8SequenceLength(in, i, n);
+        if (length == 0) {
+            out[w++] = char16_t(kOwnByteBase + b);
+            ++i;
+            continue;
+        }
+        char32_t cp = b & (0xFF >> (length + 1));
+        for (int k = 1; k < length; ++k)
+            cp = (cp << 6) | (in[i + k] & 0x3F);
+        if (cp >= 0x10000) {
+            out[w++] = QChar::highSurrogate(cp);
+            out[w++] = QChar::lowSurrogate(cp);
+        } else {
+            out[w++] = char16_t(cp);
+        }
+        i += length;
+    }
+    text.truncate(w);
+    return text;
+}
+
+QByteArray encodeUtf8(const QString& text, bool& fits)
+{
+    const qsizetype n = text.size();
+    QByteArray bytes(n * 3, Qt::Uninitialized);
+    const auto* in = reinterpret_cast<const char16_t*>(text.constData());
+    auto* out = reinterpret_cast<unsigned char*>(bytes.data());
+    qsizetype w = 0;
+    bool ownBytes = false;
+    fits = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = in[i];
+        if (u < 0x80) {
+            out[w++] = static_cast<unsigned char>(u);
+        } else if (u < 0x800) {
+            out[w++] = static_cast<unsigned char>(0xC0 | (u >> 6));
+            out[w++] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(in[i + 1])) {
+            const char32_t cp = QChar::surrogateToUcs4(u, in[++i]);
+            out[w++] = static_cast<unsigned char>(0xF0 | (cp >> 18));
+            out[w++] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+            out[w++] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+            out[w++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+        } else if (isOwnByte(u)) {
+            out[w++] = static_cast<unsigned char>(u - kOwnByteBase);
+            ownBytes = true;
+        } else if (QChar::isSurrogate(u)) {
+            fits = false;
+            out[w++] = '?';
+        } else {
+            out[w++] = static_cast<unsigned char>(0xE0 | (u >> 12));
+            out[w++] = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+            out[w++] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+        }
+    }
+    bytes.truncate(w);
+    // Bytes kept as themselves may make valid UTF-8 together.
+    if (fits && ownBytes)
+        fits = decodeUtf8(bytes) == text;
+    return bytes;
+}
+
 } // namespace
 
 int codePageForLocale(const QByteArray& locale)
 {
-    // language[_COUNTRY][.charset][@modifier]
+    // language[_COUNTRY][.charset][@modifier], read as the Windows name language[-Script][-COUNTRY]
     const qsizetype at = locale.indexOf('@');
-    const QByteArray modifier = at < 0 ? QByteArray() : locale.mid(at + 1).toLower();
-    const QByteArray name = at < 0 ? locale : locale.left(at);
+    QByteArray name = at < 0 ? locale : locale.left(at);
     const qsizetype dot = name.indexOf('.');
-    const QByteArray base = dot < 0 ? name : name.left(dot);
-    const qsizetype underscore = base.indexOf('_');
-    const QByteArray language = (underscore < 0 ? base : base.left(underscore)).toLower();
-    const QByteArray country = underscore < 0 ? QByteArray() : base.mid(underscore + 1).toUpper();
-
-    if (language == "zh")
-        return country == "TW" || country == "HK" || country == "MO" ? 950 : 936;
-    if (modifier == "latin" && language == "sr")
-        return 1250;
-    if (modifier == "cyrillic" && (language == "uz" || language == "az" || language == "sr"))
-        return 1251;
-    for (const LanguagePage& entry : kLanguagePages)
-        if (language == entry.language)
-            return entry.codePage;
-    return 1252;
+    if (dot >= 0)
+        name.truncate(dot);
+    QByteArray script;
+    if (at >= 0) {
+        const QByteArray modifier = locale.mid(at + 1);
+        for (const Modifier& m : kModifiers) {
+            if (modifier != m.name)
+                continue;
+            if (!m.script)
+                return 1252;
+            script = m.script;
+        }
+    }
+    const QList<QByteArray> parts = name.replace('_', '-').split('-');
+    const QByteArray language = parts[0].toLower();
+    QByteArray country;
+    if (parts.size() == 2) {
+        country = parts[1].toUpper();
+    } else if (parts.size() == 3 && parts[1].size() == 4 && script.isEmpty()) {
+        script = parts[1].left(1).toUpper() + parts[1].mid(1).toLower();
+        country = parts[2].toUpper();
+    } else if (parts.size() != 1) {
+        return 1252;
+    }
+    if (language.isEmpty() || (parts.size() > 1 && country.isEmpty()))
+        return 1252;
+    return codePageOfName(script.isEmpty() ? language : language + '-' + script, country);
 }
 
 int ansiCodePage()
@@ -315,7 +628,8 @@ int ansiCodePage()
 
 QString ansiCodePageName()
 {
-    return QStringLiteral("Windows-") + QString::number(ansiCodePage());
+    const int page = ansiCodePage();
+    return page == 65001 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-") + QString::number(page);
 }
 
 void resetAnsiCodePage()
@@ -326,8 +640,10 @@ void resetAnsiCodePage()
 QString decodeAnsi(const QByteArray& bytes)
 {
     const Codec& c = codec();
-    if (!c.singleByte)
+    if (c.kind == Kind::DoubleByte)
         return decodeDoubleByte(c, bytes);
+    if (c.kind == Kind::Utf8)
+        return decodeUtf8(bytes);
     const qsizetype n = bytes.size();
     QString text(n, Qt::Uninitialized);
     auto* out = reinterpret_cast<char16_t*>(text.data());
@@ -341,8 +657,8 @@ QByteArray encodeAnsi(const QString& text, bool* ok)
 {
     const Codec& c = codec();
     bool fits = true;
-    if (!c.singleByte) {
-        QByteArray bytes = encodeDoubleByte(c, text, fits);
+    if (c.kind != Kind::SingleByte) {
+        QByteArray bytes = c.kind == Kind::Utf8 ? encodeUtf8(text, fits) : encodeDoubleByte(c, text, fits);
         if (ok)
             *ok = fits;
         return bytes;
@@ -393,7 +709,7 @@ QString firstUnfitAnsi(const QString& text)
     // Each character fits alone, but not where it stands: a byte kept as itself that joins the
     // bytes after it.
     for (const QChar ch : text)
-        if (ch.unicode() >= kOwnByteBase && ch.unicode() <= kOwnByteBase + 0xFF)
+        if (isOwnByte(ch.unicode()))
             return QString(ch);
     return text.left(1);
 }

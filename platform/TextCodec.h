@@ -1,16 +1,23 @@
 #pragma once
 // The program's text encodings: the ANSI code page, and UTF-16LE for marker files.
 //
-// The ANSI code page is the one Wine gives Windows programs for the user's locale (the first of
-// LC_ALL, LC_CTYPE and LANG that is set): Windows-1252 for C, POSIX, English and Western
-// European locales, 1250 Central European, 1251 Cyrillic, 1253 Greek, 1254 Turkish, 1255
-// Hebrew, 1256 Arabic, 1257 Baltic, 1258 Vietnamese, 874 Thai, 932 Japanese, 936 Chinese
-// (simplified), 949 Korean and 950 Chinese (traditional). The conversions use tables built from
-// the C library's iconv at first use. Every byte string survives a decode and an encode
-// unchanged: in a single-byte code page a byte it leaves unassigned becomes the character of the
-// same value (Windows-1252's 0x81 is U+0081); in a double-byte one a byte that starts no
-// character, and a pair the code page writes its character otherwise (its duplicates), are kept
-// byte by byte as U+DC00 plus the byte.
+// The ANSI code page is the one Wine gives Windows programs for the user's locale, as Wine 8.0
+// reads it: LC_ALL as it stands, else the locale the C library sets for LC_CTYPE (LC_CTYPE, else
+// LANG; "C" when that locale is not installed), taken as a Windows locale name
+// language[-Script][-COUNTRY] (the modifier "@latin", "@cyrillic", ... gives the script).
+// Windows-1252 for C, POSIX, English and Western European locales and for a name Windows has no
+// system locale for (sr_RS, ru_UA, pl_XX), 1250 Central European, 1251 Cyrillic, 1253 Greek, 1254
+// Turkish, 1255 Hebrew, 1256 Arabic, 1257 Baltic, 1258 Vietnamese, 874 Thai, 932 Japanese, 936
+// Chinese (simplified), 949 Korean, 950 Chinese (traditional), and 65001, UTF-8, for a locale
+// whose Windows locale has no ANSI code page (hi_IN, ka_GE, kk_KZ).
+//
+// Every byte and byte pair decodes as Wine decodes it (tables built at first use from the C
+// library's iconv and the differences measured from Wine), and a character is written as Wine
+// writes it. A byte string survives a decode and an encode unchanged, but where Wine decodes two
+// byte sequences to one character (932's NEC and IBM rows, a few pairs of 950): the character is
+// written as the sequence Wine writes. A byte or pair that decodes to nothing (a double-byte lead
+// byte without its trail byte, a byte of UTF-8 that is not valid) is kept byte by byte as
+// U+DC00 plus the byte.
 
 #include <QByteArray>
 #include <QString>
@@ -19,19 +26,19 @@ namespace platform {
 
 // The Windows code page number of the ANSI code page, read from the environment at first use.
 int ansiCodePage();
-// Its name for messages: "Windows-1252".
+// Its name for messages: "Windows-1252", "UTF-8".
 QString ansiCodePageName();
 // Reads the locale from the environment again; later conversions use its code page.
 void resetAnsiCodePage();
-// The code page for a locale name as the environment holds it ("pl_PL.UTF-8", "sr_RS@latin",
-// "C"); 1252 for an empty, unknown or English name.
+// The code page Wine gives a locale name as the environment holds it ("pl_PL.UTF-8",
+// "sr_RS@latin", "C"), the locale taken as installed; 1252 for an empty, unknown or English name.
 int codePageForLocale(const QByteArray& locale);
 
 // Bytes in the ANSI code page as text.
 QString decodeAnsi(const QByteArray& bytes);
 // Text as bytes in the ANSI code page. A character the code page cannot hold becomes "?" (a
 // character beyond the basic plane one "?"); ok, when given, tells whether the bytes decode to
-// the text again.
+// the text again. Under 65001 every text fits but one with a lone surrogate half.
 QByteArray encodeAnsi(const QString& text, bool* ok = nullptr);
 // True when the ANSI code page can hold the text: its bytes decode to it again.
 bool fitsAnsi(const QString& text);
