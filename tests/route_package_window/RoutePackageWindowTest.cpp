@@ -4,10 +4,10 @@
 
 #include "routes/frmDelRoute.h"
 
-#include "common/AnsiText.h"
 #include "common/SharedState.h"
 #include "packaging/frmNewZip.h"
 #include "routes_check/CheckGame.h"
+#include "support/TestLocales.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -168,6 +168,7 @@ TEST_F(RoutePackageWindow, AGameBelowAFolderTheCodePageLacksIsToldAndNothingIsPa
 {
     // The game below a home folder named in a language the code page does not write: no line of
     // the batch file could name its assets.
+    const LocaleHolding cp(tree.rootPath());
     shared().GamePath = tree.moveGameInto(unwritableName());
     tree.writeFile(QStringLiteral("program/TempFiles/kept.txt"), "kept");
     open(true);
@@ -176,8 +177,10 @@ TEST_F(RoutePackageWindow, AGameBelowAFolderTheCodePageLacksIsToldAndNothingIsPa
         .expectMsgBox(vb::vbOK, QStringLiteral("cannot be written in the system's code page"));
     window->Command8_Click();
     ui.verifyDone(); // no question whether to zip what was never copied
-    EXPECT_EQ(ui.lastMessage().text, UnwritablePathMessage(shared().GamePath + QStringLiteral("\\Assets"))
-                                         + QStringLiteral("\r\nThe route's assets were not packaged."));
+    EXPECT_EQ(ui.lastMessage().text, QStringLiteral("The path ") + shared().GamePath
+                                         + QStringLiteral("\\Assets cannot be written in the system's code page (") + cp->codePage
+                                         + QStringLiteral("): it holds \"") + cp->unwritable
+                                         + QStringLiteral("\".\r\nThe route's assets were not packaged."));
     EXPECT_TRUE(ui.lastMessage().text.contains(unwritableName()));
     EXPECT_EQ(ui.lastMessage().style, vb::vbOKOnly + vb::vbExclamation);
     EXPECT_FALSE(tree.exists(QStringLiteral("program/Do_Run.bat")));

@@ -204,7 +204,13 @@ TEST_F(WineTest, GameFolderIsFoundInThePrefixRegistry)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.view);
-        ASSERT_EQ(wine.wine({"reg", "add", key, "/ve", "/d", row.value, "/f", row.view}), 0);
+        {
+            // Wine reads its command line in the character set of the locale: ASCII under C,
+            // POSIX or a locale that is not installed, where the value's letters would lose their
+            // top bit. C.UTF-8 is always installed.
+            const ScopedEnv utf8("LC_ALL", "C.UTF-8");
+            ASSERT_EQ(wine.wine({"reg", "add", key, "/ve", "/d", row.value, "/f", row.view}), 0);
+        }
         ASSERT_TRUE(wine.restartServer());
         EXPECT_EQ(hub::RegistryGamePath(), row.expected);
     }
