@@ -8,10 +8,10 @@
 
 #include "platform/TextCodec.h"
 #include "support/ScopedEnv.h"
-#include "support/TestLocales.h"
 #include "support/ScriptedUi.h"
 #include "support/TempTree.h"
 #include "support/TestBytes.h"
+#include "support/TestLocales.h"
 
 #include <QDir>
 #include <QFile>

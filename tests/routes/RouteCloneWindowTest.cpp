@@ -7,8 +7,8 @@
 #include "common/FileProcs.h"
 #include "common/SharedState.h"
 #include "platform/TextCodec.h"
-#include "support/WidgetRows.h"
 #include "support/TestLocales.h"
+#include "support/WidgetRows.h"
 
 #include <QDirIterator>
 #include <QListWidget>
