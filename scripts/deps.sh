@@ -21,17 +21,52 @@ veltrane_install_deps() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
-    local sudo=""
-    if [ "$(id -u)" -ne 0 ]; then
-        if command -v sudo >/dev/null 2>&1; then
-            sudo="sudo"
-        else
-            echo "These packages are missing and this user cannot install them: ${missing[*]}" >&2
-            return 1
-        fi
-    fi
+    local sudo
+    sudo=$(veltrane_root_prefix "These packages are missing and this user cannot install them: ${missing[*]}") || return 1
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Prints what runs a command as root ("" for root, "sudo" for another user); fails with the
+# message when this user cannot.
+veltrane_root_prefix() {
+    if [ "$(id -u)" -eq 0 ]; then
+        echo ""
+    elif command -v sudo >/dev/null 2>&1; then
+        echo "sudo"
+    else
+        echo "$1" >&2
+        return 1
+    fi
+}
+
+# The locales CI runs the quick suite in a second time, as a user of that language would.
+VELTRANE_TEST_LOCALES=(ru_RU.UTF-8 ja_JP.UTF-8)
+
+# veltrane_install_locales LOCALE...: generates each locale ("ru_RU.UTF-8") that is not installed
+# yet, with the package "locales", and keeps it in /etc/locale.gen. A locale that is only named
+# is not what a user of that language has: the C library falls back to the C locale, and Wine
+# with it reads file names and its own command line as ASCII.
+veltrane_install_locales() {
+    local installed
+    installed=" $(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | sed 's/\.utf-8$/.utf8/' | tr '\n' ' ') "
+    local missing=() locale key
+    for locale in "$@"; do
+        key=$(printf '%s' "$locale" | tr '[:upper:]' '[:lower:]' | sed 's/\.utf-8$/.utf8/')
+        [[ "$installed" == *" $key "* ]] || missing+=("$locale")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    veltrane_install_deps locales
+    echo "Generating the locales: ${missing[*]}"
+    local sudo
+    sudo=$(veltrane_root_prefix "These locales are missing and this user cannot generate them: ${missing[*]}") || return 1
+    local line
+    for locale in "${missing[@]}"; do
+        line="$locale ${locale##*.}"
+        $sudo sed -i "s/^# *$line\$/$line/" /etc/locale.gen 2>/dev/null || true
+        grep -qx "$line" /etc/locale.gen 2>/dev/null || echo "$line" | $sudo tee -a /etc/locale.gen >/dev/null
+    done
+    $sudo locale-gen --keep-existing
 }
 
 # veltrane_configure DIR [CMAKE OPTIONS...]: configures DIR once (the options count only then).

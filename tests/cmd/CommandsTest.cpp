@@ -4,6 +4,7 @@
 #include "BatchTestSupport.h"
 
 #include "support/FolderContents.h"
+#include "support/ScopedLocale.h"
 
 namespace {
 
@@ -206,14 +207,30 @@ TEST_F(CommandsTest, NothingIsHandedToAShell)
 
 TEST_F(CommandsTest, AnsiBatchTextAndMissingBatchFile)
 {
-    // The batch file is Windows-1252: byte E9 is "é" in the file name it names.
-    tree.writeFile(QStringLiteral("work/Café.txt"), "accent");
-    tree.writeFile(QStringLiteral("work/ansi.bat"), QByteArray("@echo off\r\ncopy \"caf\xC9.txt\" \"copy \xE9.txt\"\r\n"));
-    BatchRun r = run(tree.path(QStringLiteral("work/ansi.bat")));
-    EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(text(QStringLiteral("work/copy é.txt")), QStringLiteral("accent"));
+    // The batch file is in the locale's ANSI code page; its names match the files' in any case.
+    const struct {
+        const char* locale;
+        const char* source; // UTF-8
+        const char* line;   // in the code page
+        const char* copy;   // UTF-8
+    } rows[] = {
+        // Windows-1252: byte C9 is "\u00C9", E9 "\u00E9".
+        {"C", "Caf\u00e9.txt", "copy \"caf\xC9.txt\" \"copy \xE9.txt\"", "copy \u00e9.txt"},
+        // Windows-1251: bytes C6 and E6 are "\u0416" and "\u0436", E4 is "\u0434".
+        {"ru_RU.UTF-8", "\u0416\u0443\u043a.txt", "copy \"\xE6\xF3\xEA.txt\" \"\xE4\xF3\xE1.txt\"",
+         "\u0434\u0443\u0431.txt"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.locale);
+        const ScopedLocale locale(row.locale);
+        tree.writeFile(QStringLiteral("work/") + QString::fromUtf8(row.source), "accent");
+        tree.writeFile(QStringLiteral("work/ansi.bat"), QByteArray("@echo off\r\n") + row.line + "\r\n");
+        const BatchRun r = run(tree.path(QStringLiteral("work/ansi.bat")));
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(text(QStringLiteral("work/") + QString::fromUtf8(row.copy)), QStringLiteral("accent"));
+    }
 
-    r = run(tree.path(QStringLiteral("work/none.bat")));
+    const BatchRun r = run(tree.path(QStringLiteral("work/none.bat")));
     EXPECT_NE(r.status, 0);
     EXPECT_FALSE(r.err.isEmpty());
 }

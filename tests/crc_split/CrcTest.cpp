@@ -4,6 +4,7 @@
 #include "packaging/clsCRC.h"
 
 #include "common/VbError.h"
+#include "support/ScopedLocale.h"
 #include "support/TestBytes.h"
 
 #include <QFile>
@@ -46,31 +47,37 @@ TEST(clsCRC, ANewObjectSelectsCrc32AndReadsZero)
 
 TEST(clsCRC, CalculateStringGivesTheCheckValues)
 {
+    // A text is taken in the ANSI code page of the locale of its row.
     struct Case {
+        const char* locale;
         qint32 algorithm;
         QString text;
         qint32 expected;
     } const cases[] = {
-        {1, QStringLiteral("123456789"), -873187034}, // 0xCBF43926, top bit set: negative
-        {0, QStringLiteral("123456789"), 12739},      // 0x31C3
-        {1, QStringLiteral("a"), qint32(0xE8B7BE43u)},
-        {0, QStringLiteral("a"), 0x7C87},
-        {1, QString(), 0},
-        {0, QString(), 0},
-        {1, QStringLiteral("The quick brown fox jumps over the lazy dog"), 0x414FA339},
+        {"C", 1, QStringLiteral("123456789"), -873187034}, // 0xCBF43926, top bit set: negative
+        {"C", 0, QStringLiteral("123456789"), 12739},      // 0x31C3
+        {"C", 1, QStringLiteral("a"), qint32(0xE8B7BE43u)},
+        {"C", 0, QStringLiteral("a"), 0x7C87},
+        {"C", 1, QString(), 0},
+        {"C", 0, QString(), 0},
+        {"C", 1, QStringLiteral("The quick brown fox jumps over the lazy dog"), 0x414FA339},
         // Windows-1252: the euro sign is byte 0x80, e acute 0xE9, and a character the code
         // page lacks becomes "?"
-        {1, QStringLiteral("\u20AC\u00E9"), qint32(referenceCrc32(QByteArray("\x80\xE9")))},
-        {0, QStringLiteral("\u20AC\u00E9"), qint32(referenceCrc16(QByteArray("\x80\xE9")))},
-        {1, QStringLiteral("\u0416"), qint32(referenceCrc32(QByteArray("?")))},
+        {"C", 1, QStringLiteral("\u20AC\u00E9"), qint32(referenceCrc32(QByteArray("\x80\xE9")))},
+        {"C", 0, QStringLiteral("\u20AC\u00E9"), qint32(referenceCrc16(QByteArray("\x80\xE9")))},
+        {"C", 1, QStringLiteral("\u0416"), qint32(referenceCrc32(QByteArray("?")))},
+        // Windows-1251: the euro sign is byte 0x88, "\u0416" 0xC6, and e acute is "?"
+        {"ru_RU.UTF-8", 1, QStringLiteral("\u20AC\u0416"), qint32(referenceCrc32(QByteArray("\x88\xC6")))},
+        {"ru_RU.UTF-8", 0, QStringLiteral("\u0416\u00E9"), qint32(referenceCrc16(QByteArray("\xC6?")))},
     };
     for (const Case& c : cases) {
+        const ScopedLocale locale(c.locale);
         clsCRC crc;
         crc.setAlgorithm(c.algorithm);
-        EXPECT_EQ(crc.AddString(c.text), c.expected) << c.algorithm << " " << c.text.toStdString();
+        EXPECT_EQ(crc.AddString(c.text), c.expected) << c.locale << " " << c.algorithm << " " << c.text.toStdString();
         // The text alone, whatever the register held before.
         crc.AddString(QStringLiteral("earlier text"));
-        EXPECT_EQ(crc.CalculateString(c.text), c.expected) << c.algorithm << " " << c.text.toStdString();
+        EXPECT_EQ(crc.CalculateString(c.text), c.expected) << c.locale << " " << c.algorithm << " " << c.text.toStdString();
         EXPECT_EQ(crc.value(), c.expected);
     }
 }

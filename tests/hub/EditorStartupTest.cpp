@@ -4,6 +4,7 @@
 #include "hub/HubStartup.h"
 #include "hub/frmAbout.h"
 #include "platform/TextCodec.h"
+#include "support/TestLocales.h"
 
 #include <QDir>
 #include <QLabel>
@@ -225,6 +226,7 @@ TEST_F(EditorTest, GameFolderPickerSavesAtOnce)
 
 TEST_F(EditorTest, AGameFolderTheCodePageCannotHoldIsToldAndNeverReplacesTheSettings)
 {
+    const LocaleHolding cp(tree.rootPath());
     prepareGame();
     const QByteArray before = tree.readFile("program/preferences.txt");
     auto w = startWindow();
@@ -232,8 +234,8 @@ TEST_F(EditorTest, AGameFolderTheCodePageCannotHoldIsToldAndNeverReplacesTheSett
     const QString folder = unwritableFolder(QStringLiteral("/home"));
     const QString told = QStringLiteral("The settings could not be written to ") + hub::PreferencesPath()
                          + QStringLiteral(".\r\nThe path ") + folder + QStringLiteral("/Rail Simulator cannot be written in the system's "
-                         "code page (") + platform::ansiCodePageName() + QStringLiteral("): it holds \"")
-                         + platform::firstUnfitAnsi(folder) + QStringLiteral("\".\r\nThe settings file has not been changed.");
+                         "code page (") + cp->codePage + QStringLiteral("): it holds \"") + cp->unwritable
+                         + QStringLiteral("\".\r\nThe settings file has not been changed.");
     ui.expectOpenFile(folder + QStringLiteral("/Rail Simulator/RailSim.exe"));
     ui.expectMsgBox(vb::vbOK, "could not be written");
     w->mnuRSPath_Click();

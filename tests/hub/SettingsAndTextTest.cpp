@@ -9,6 +9,9 @@
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 
+#include "support/FileSizeLimit.h"
+#include "support/FolderContents.h"
+#include "support/ScopedLocale.h"
 #include "support/ScriptedUi.h"
 #include "support/TempTree.h"
 
@@ -43,23 +46,61 @@ TEST(Preferences, WritesTheRecordAsBasicWritesIt)
 
 TEST(Preferences, ReadsWhatItWritesByteForByte)
 {
-    // Windows-1252 letters in a path, the reserved field and a Boolean in another case.
-    const QByteArray file("9000,7005,-30,45,\"C:\\Tools\\Caf\xe9.exe\",\"v.exe\",\"D:\\RS\",#true#,\"x y,z\",\"a.exe\"\r\n");
-    PreferencesRecord rec;
-    ASSERT_EQ(ParsePreferences(file, rec), 10);
-    EXPECT_EQ(rec.Width, 9000);
-    EXPECT_EQ(rec.Height, 7005);
-    EXPECT_EQ(rec.Top, -30);
-    EXPECT_EQ(rec.Left, 45);
-    EXPECT_EQ(rec.TextureEditorPath, QString::fromUtf8("C:\\Tools\\Café.exe"));
-    EXPECT_EQ(rec.GamePath, "D:\\RS");
-    EXPECT_TRUE(rec.XmlEditorDefault);
-    EXPECT_EQ(rec.Reserved, "x y,z");
-    EXPECT_EQ(rec.AcrobatPath, "a.exe");
+    // Letters of the locale's code page in a path, the reserved field and a Boolean in another
+    // case.
+    const struct {
+        const char* locale;
+        const char* letters; // the path's letters in the code page
+        const char* path;    // UTF-8
+    } rows[] = {
+        {"C", "Caf\xe9\x80", "C:\\Tools\\Caf\u00e9\u20ac.exe"},            // Windows-1252
+        {"ru_RU.UTF-8", "\xc6\xe4\x88", "C:\\Tools\\\u0416\u0434\u20ac.exe"}, // Windows-1251
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.locale);
+        const ScopedLocale locale(row.locale);
+        const QByteArray file = QByteArray("9000,7005,-30,45,\"C:\\Tools\\") + row.letters
+                                + ".exe\",\"v.exe\",\"D:\\RS\",#true#,\"x y,z\",\"a.exe\"\r\n";
+        PreferencesRecord rec;
+        ASSERT_EQ(ParsePreferences(file, rec), 10);
+        EXPECT_EQ(rec.Width, 9000);
+        EXPECT_EQ(rec.Height, 7005);
+        EXPECT_EQ(rec.Top, -30);
+        EXPECT_EQ(rec.Left, 45);
+        EXPECT_EQ(rec.TextureEditorPath, QString::fromUtf8(row.path));
+        EXPECT_EQ(rec.GamePath, "D:\\RS");
+        EXPECT_TRUE(rec.XmlEditorDefault);
+        EXPECT_EQ(rec.Reserved, "x y,z");
+        EXPECT_EQ(rec.AcrobatPath, "a.exe");
 
-    QByteArray expected = file;
-    expected.replace("#true#", "#TRUE#");
-    EXPECT_EQ(FormatPreferences(rec), expected);
+        QByteArray expected = file;
+        expected.replace("#true#", "#TRUE#");
+        EXPECT_EQ(FormatPreferences(rec), expected);
+    }
+}
+
+TEST(Preferences, AWriteCutShortLeavesTheOldFileWhole)
+{
+    // The file is replaced whole or not at all: a write that a full disk or a file size limit
+    // stops part-way never leaves a cut-off file in place of the old one, nor a stray one beside it.
+    TempTree tree;
+    PreferencesRecord rec;
+    rec.Width = 9000;
+    rec.Height = 6000;
+    rec.GamePath = "C:\\Games\\Rail Simulator";
+    const QString path = tree.path(QStringLiteral("program/preferences.txt"));
+    ASSERT_TRUE(WritePreferences(path, rec));
+    const QMap<QString, QByteArray> before = folderSnapshot(tree.programPath());
+
+    rec.GamePath = "D:\\Games\\Rail Simulator on the second disk";
+    {
+        const FileSizeLimit limit(24);
+        EXPECT_FALSE(WritePreferences(path, rec));
+    }
+    EXPECT_EQ(folderSnapshot(tree.programPath()), before);
+
+    ASSERT_TRUE(WritePreferences(path, rec));
+    EXPECT_EQ(tree.readFile(QStringLiteral("program/preferences.txt")), FormatPreferences(rec));
 }
 
 TEST(Preferences, ShortOrDamagedFilesStopWhereTheyStop)

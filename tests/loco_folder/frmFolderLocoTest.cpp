@@ -3,7 +3,6 @@
 
 #include "assets/LocoFolder.h"
 #include "assets/frmFolderLoco.h"
-#include "common/AnsiText.h"
 #include "common/FolderTreeWidget.h"
 #include "common/SharedState.h"
 #include "common/frmReport.h"
@@ -15,6 +14,7 @@
 #include "support/ScopedEnv.h"
 #include "support/ScriptedUi.h"
 #include "support/TempTree.h"
+#include "support/TestLocales.h"
 #include "support/WidgetRows.h"
 #include "support/FolderContents.h"
 #include "support/GameFixture.h"
@@ -240,6 +240,7 @@ TEST_F(LocoWindowTest, AGameBelowAFolderTheCodePageLacksIsToldAndNothingIsMade)
 {
     // The copy's batch line cannot name the sample folder: the user learns why, and no loco
     // folder is left behind.
+    const LocaleHolding cp(tree.rootPath());
     const QString moved = tree.moveGameInto(unwritableName());
     shared().GamePath = moved;
     frmFolderLoco& w = open();
@@ -248,9 +249,10 @@ TEST_F(LocoWindowTest, AGameBelowAFolderTheCodePageLacksIsToldAndNothingIsMade)
     w.Text2->setText(QStringLiteral("Dart"));
     ui.expectMsgBox(vb::vbOK, QStringLiteral("cannot be written in the system's code page"));
     w.Command1_Click();
-    EXPECT_EQ(ui.lastMessage().text,
-              UnwritablePathMessage(assets::locoSampleFolder(moved, QStringLiteral("Diesel")))
-                  + QStringLiteral("\r\nNothing has been copied."));
+    EXPECT_EQ(ui.lastMessage().text, QStringLiteral("The path ") + assets::locoSampleFolder(moved, QStringLiteral("Diesel"))
+                                         + QStringLiteral(" cannot be written in the system's code page (") + cp->codePage
+                                         + QStringLiteral("): it holds \"") + cp->unwritable
+                                         + QStringLiteral("\".\r\nNothing has been copied."));
     EXPECT_EQ(ui.lastMessage().style, vb::vbOKOnly + vb::vbExclamation);
     EXPECT_FALSE(QFileInfo::exists(native(type) + QStringLiteral("/Dart")));
     EXPECT_FALSE(tree.exists(QStringLiteral("program/Tempfiles/do_copy.bat")));

@@ -4,7 +4,6 @@
 
 #include "packaging/ReskinPackage.h"
 
-#include "common/AnsiText.h"
 #include "common/SharedState.h"
 
 #include "platform/TextCodec.h"
@@ -12,6 +11,7 @@
 #include "support/ScriptedUi.h"
 #include "support/TempTree.h"
 #include "support/TestBytes.h"
+#include "support/TestLocales.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,6 +116,10 @@ TEST(ReskinChecksum, TextsOfFiles)
 TEST(ReskinWalks, LinesOfEachKindOfFile)
 {
     ScriptedUi ui;
+    // The lines name the temporary trees' paths in the code page of a locale that holds them.
+    const LocaleHolding cp(QDir::tempPath() + QStringLiteral("/veltrane"));
+    const QByteArray heldName = QByteArray("P/Reskin/ok") + cp->letter + ".dds";
+    const QByteArray lackingName = "P/Reskin/" + unwritableName().toUtf8() + ".dds";
     struct Row {
         const char* what;
         std::vector<FileRow> files; // below Assets: the source asset "P/Orig", the reskin "P/Reskin"
@@ -183,10 +187,12 @@ TEST(ReskinWalks, LinesOfEachKindOfFile)
          {},
          {}},
         {"names no batch line can hold are left out",
-         {{"P/Orig/q.dds", "Q"}, {"P/Reskin/b\"q.dds", "Q"}, {"P/Reskin/\xe5\x90\x8d.dds", "N"}, {"P/Reskin/ok\xc3\xa9.dds", "E"}},
+         {{"P/Orig/q.dds", "Q"}, {"P/Reskin/b\"q.dds", "Q"}, {lackingName.constData(), "N"}, {heldName.constData(), "E"}},
          {},
-         {QStringLiteral("copy \"{G}\\Assets\\P\\Reskin\\ok\u00e9.dds\" \"{P}\\Pkg\\Rail Simulator\\Assets\\P\\Reskin\\\\ok\u00e9.dds\"")},
-         {QStringLiteral("b\"q.dds"), QStringLiteral("\u540d.dds")},
+         {QStringLiteral("copy \"{G}\\Assets\\P\\Reskin\\ok") + QString::fromUtf8(cp->letter)
+          + QStringLiteral(".dds\" \"{P}\\Pkg\\Rail Simulator\\Assets\\P\\Reskin\\\\ok") + QString::fromUtf8(cp->letter)
+          + QStringLiteral(".dds\"")},
+         {QStringLiteral("b\"q.dds"), unwritableName() + QStringLiteral(".dds")},
          {}},
         {"names that step out of their folder or that cmd expands are left out, a folder with all it holds",
          {{"P/Orig/x.dds", "X"}, {"P/Orig/a%PATH%.dds", "A"}, {"P/Reskin/..\\..\\x.dds", "X"},
@@ -439,6 +445,7 @@ TEST_F(ReskinProcess, RefusalsWriteNothing)
     const QString originalMsg = QStringLiteral("You do not appear to have selected the folder of your Original object.");
     const QString outside = QStringLiteral("The reskinned folder and the original folder must both lie in ") + game
         + QStringLiteral("\\Assets.");
+    const LocaleHolding cp(tree.rootPath());
     const QString unwritableGame = tree.path(unwritableName() + QStringLiteral("/game"));
     tree.writeFile(unwritableGame + QStringLiteral("/Assets/P/Reskin1/b.dds"), "bbbb");
     tree.writeFile(unwritableGame + QStringLiteral("/Assets/P/Orig1/b.dds"), "BBBB");
@@ -476,13 +483,12 @@ TEST_F(ReskinProcess, RefusalsWriteNothing)
         // Below a home folder the code page cannot hold, no line of copyfiles.bat could be written.
         {"a game below a folder the code page lacks", unwritableGame + QStringLiteral("\\Assets\\P\\Reskin1"),
          unwritableGame + QStringLiteral("\\Assets\\P\\Orig1"), unwritableGame,
-         UnwritablePathMessage(unwritableGame + QStringLiteral("\\Assets\\P\\Reskin1"))
-             + QStringLiteral("\r\nNothing has been packaged.")},
+         QStringLiteral("The path ") + unwritableGame + QStringLiteral("\\Assets\\P\\Reskin1 cannot be written in the system's code page (")
+             + cp->codePage + QStringLiteral("): it holds \"") + cp->unwritable + QStringLiteral("\".\r\nNothing has been packaged.")},
         {"an original the code page cannot name beside a reskin it can", assets("P\\Reskin1"),
          assets("P\\") + unwritableName(), game,
          "The path " + assets("P\\") + unwritableName() + " cannot be written in the system's code page ("
-             + platform::ansiCodePageName() + "): it holds \"" + unwritableName().left(1)
-             + "\".\r\nNothing has been packaged."},
+             + cp->codePage + "): it holds \"" + cp->unwritable + "\".\r\nNothing has been packaged."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

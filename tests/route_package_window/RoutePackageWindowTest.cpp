@@ -4,12 +4,12 @@
 
 #include "routes/frmDelRoute.h"
 
-#include "common/AnsiText.h"
 #include "common/SharedState.h"
 #include "packaging/frmNewZip.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 #include "routes_check/CheckGame.h"
+#include "support/TestLocales.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -178,6 +178,7 @@ TEST_F(RoutePackageWindow, AFolderTheCodePageLacksIsToldAndNothingIsPackaged)
     // Every line of the batch file names the game's Assets and the package's: a game below a home
     // folder named in a language the code page does not write, or a program folder so named
     // beside a game it writes, leaves no line that could be written.
+    const LocaleHolding cp(tree.rootPath());
     tree.writeFile(QStringLiteral("program/TempFiles/kept.txt"), "kept");
     const QString otherProgram = tree.path(unwritableName() + QStringLiteral("/program"));
     const struct {
@@ -211,8 +212,7 @@ TEST_F(RoutePackageWindow, AFolderTheCodePageLacksIsToldAndNothingIsPackaged)
         ui.verifyDone(); // no question whether to zip what was never copied
         EXPECT_EQ(ui.lastMessage().text, QStringLiteral("The path ") + named + QStringLiteral(" cannot be written in the "
                                                                                              "system's code page (")
-                                             + platform::ansiCodePageName() + QStringLiteral("): it holds \"")
-                                             + unwritableName().left(1)
+                                             + cp->codePage + QStringLiteral("): it holds \"") + cp->unwritable
                                              + QStringLiteral("\".\r\nThe route's assets were not packaged."));
         EXPECT_EQ(ui.lastMessage().style, vb::vbOKOnly + vb::vbExclamation);
         EXPECT_FALSE(tree.exists(QStringLiteral("program/Do_Run.bat")));

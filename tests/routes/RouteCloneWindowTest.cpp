@@ -4,10 +4,10 @@
 #include "routes/frmDelRoute.h"
 
 #include "RouteGame.h"
-#include "common/AnsiText.h"
 #include "common/FileProcs.h"
 #include "common/SharedState.h"
 #include "platform/TextCodec.h"
+#include "support/TestLocales.h"
 #include "support/WidgetRows.h"
 
 #include <QDirIterator>
@@ -306,6 +306,7 @@ TEST_F(RouteCloneWindow, RefusalsAndFailuresLeaveTheGameAsItWas)
 TEST_F(RouteCloneWindow, AGameBelowAFolderTheCodePageLacksIsToldAndNothingIsCloned)
 {
     // The copy's batch line cannot be written: the user learns why, before anything is made.
+    const LocaleHolding cp(tree.rootPath());
     const QString game = tree.moveGameInto(unwritableName());
     shared().GamePath = game;
     auto w = std::make_unique<frmDelRoute>();
@@ -316,8 +317,10 @@ TEST_F(RouteCloneWindow, AGameBelowAFolderTheCodePageLacksIsToldAndNothingIsClon
     w->Command9_Click();
     ui.verifyDone();
     EXPECT_EQ(ui.lastMessage().text,
-              UnwritablePathMessage(game + QStringLiteral("\\Content\\Routes\\") + kValleyRoute) + QStringLiteral("\r\n")
-                  + game + QStringLiteral("\\Content\\Routes.xml has not been changed.\r\nThe route has not been cloned."));
+              QStringLiteral("The path ") + game + QStringLiteral("\\Content\\Routes\\") + kValleyRoute
+                  + QStringLiteral(" cannot be written in the system's code page (") + cp->codePage + QStringLiteral("): it holds \"")
+                  + cp->unwritable + QStringLiteral("\".\r\n") + game
+                  + QStringLiteral("\\Content\\Routes.xml has not been changed.\r\nThe route has not been cloned."));
     EXPECT_EQ(ui.lastMessage().icon(), vb::vbExclamation);
     EXPECT_EQ(snapshot(game), before);
     EXPECT_FALSE(tree.exists(QStringLiteral("program/TempFiles/do_clone.bat")));

@@ -1,7 +1,7 @@
 #include "common/frmReport.h"
 
 #include "common/ReportFile.h"
-#include "platform/TextCodec.h"
+#include "support/ScopedLocale.h"
 #include "support/ScriptedUi.h"
 #include "support/TempTree.h"
 #include "support/WidgetRows.h"
@@ -76,6 +76,7 @@ protected:
 
 TEST_F(ReportWindow, SavesTheListRowsEachWithCrLf)
 {
+    const ScopedLocale locale("C"); // the rows are saved in Windows-1252
     fillList({QStringLiteral("Missing A"), QString(), QStringLiteral("Caf\u00e9 B")});
     const QString file = tree.path(QStringLiteral("program/Reports/list.txt"));
     ui.expectSaveFile(file);
@@ -111,6 +112,7 @@ TEST_F(ReportWindow, SavesTheRichTextWhenThereIsAnyEvenWithListRows)
 
 TEST_F(ReportWindow, ACancelledOrFailedSaveWritesNothing)
 {
+    const ScopedLocale locale("C"); // Windows-1252, which lacks Greek letters
     fillList({QStringLiteral("row")});
     ui.expectSaveFile(QString());
     w->Command2_Click();
@@ -123,7 +125,7 @@ TEST_F(ReportWindow, ACancelledOrFailedSaveWritesNothing)
     EXPECT_FALSE(tree.exists(QStringLiteral("program/No Such Folder")));
 
     // A report row naming a path the code page cannot hold: never saved with "?" for its letters.
-    const QString foreign = QStringLiteral("C:\\Users\\") + unwritableName() + QStringLiteral("\\Assets\\a.bin");
+    const QString foreign = QStringLiteral(u"C:\\Users\\\u0395\u03bb\u03ad\u03bd\u03b7\\Assets\\a.bin");
     w->List1->clear();
     fillList({QStringLiteral("first"), foreign});
     const QString saved = tree.path(QStringLiteral("program/Reports/r.txt"));
@@ -131,9 +133,9 @@ TEST_F(ReportWindow, ACancelledOrFailedSaveWritesNothing)
     ui.expectSaveFile(saved);
     ui.expectMsgBox(vb::vbOK, QStringLiteral("was not written"));
     w->Command2_Click();
-    EXPECT_EQ(ui.lastMessage().text, QStringLiteral("The file ") + saved + QStringLiteral(" was not written: the system's code page (")
-                                         + platform::ansiCodePageName() + QStringLiteral(") cannot hold \"")
-                                         + platform::firstUnfitAnsi(foreign) + QStringLiteral("\" in the line\r\n") + foreign);
+    EXPECT_EQ(ui.lastMessage().text, QStringLiteral("The file ") + saved
+                                         + QStringLiteral(u" was not written: the system's code page (Windows-1252) cannot hold "
+                                                          u"\"\u0395\" in the line\r\nC:\\Users\\\u0395\u03bb\u03ad\u03bd\u03b7\\Assets\\a.bin"));
     EXPECT_EQ(tree.readFile(saved), "old report");
 }
 

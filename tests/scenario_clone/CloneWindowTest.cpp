@@ -2,11 +2,11 @@
 // the sample game with the test serializer.
 #include "scenario_save/EditorWindowFixture.h"
 
-#include "common/AnsiText.h"
 #include "scenarios/ScenarioClone.h"
 #include "scenarios/frmShowRoutes.h"
 #include "scenarios/frmZelvorn.h"
 #include "support/ScopedEnv.h"
+#include "support/TestLocales.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -192,6 +192,7 @@ TEST_F(CloneWindow, NoToTheSaveNameQuestionClones)
 TEST_F(CloneWindow, AGameBelowAFolderTheCodePageLacksIsToldAndNothingIsCloned)
 {
     // The scenery copy's batch line cannot be written: the user learns why, before anything is made.
+    const LocaleHolding cp(tree.rootPath());
     const QString game = tree.moveGameInto(unwritableName());
     shared().GamePath = game;
     const QMap<QString, QByteArray> before = folderSnapshot(game);
@@ -202,9 +203,11 @@ TEST_F(CloneWindow, AGameBelowAFolderTheCodePageLacksIsToldAndNothingIsCloned)
     ui.expectMsgBox(vb::vbOK, "cannot be written in the system's code page");
     w->Command12->click();
     ui.verifyDone();
-    EXPECT_EQ(ui.lastMessage().text,
-              UnwritablePathMessage(shared().ScenarioFolder + QStringLiteral("\\Scenery"))
-                  + QStringLiteral("\r\nYour Scenarios.bin file has not been changed and no new scenario was made."));
+    EXPECT_EQ(ui.lastMessage().text, QStringLiteral("The path ") + shared().ScenarioFolder
+                                         + QStringLiteral("\\Scenery cannot be written in the system's code page (") + cp->codePage
+                                         + QStringLiteral("): it holds \"") + cp->unwritable
+                                         + QStringLiteral("\".\r\nYour Scenarios.bin file has not been changed and no new "
+                                                          "scenario was made."));
     EXPECT_TRUE(ui.lastMessage().text.contains(unwritableName()));
     EXPECT_EQ(folderSnapshot(game), before);
     EXPECT_EQ(frmZelvorn::loaded(), w);

@@ -4,7 +4,6 @@
 
 #include "hub/TextureCommands.h"
 
-#include "common/AnsiText.h"
 #include "common/FileProcs.h"
 #include "common/Serializer.h"
 #include "common/SharedState.h"
@@ -13,6 +12,7 @@
 #include "support/SampleGame.h"
 #include "support/ScriptedUi.h"
 #include "support/TempTree.h"
+#include "support/TestLocales.h"
 #include "textures/TextureCodec.h"
 
 #include <QDir>
@@ -130,6 +130,7 @@ TEST_F(TextureCommands, TextureBecomesImageAndSideFile)
 
 TEST_F(TextureCommands, TextureRefusalsSayWhy)
 {
+    const LocaleHolding cp(tree.rootPath());
     const QString xml = openTexture();
     const QString dat = tree.path(QStringLiteral("program/TempDDS/VS_Oak01.dat"));
     const auto refused = [&](const QString& box, const QString& text, const QString& message) {
@@ -151,7 +152,9 @@ TEST_F(TextureCommands, TextureRefusalsSayWhy)
     tree.writeFile(QStringLiteral("program/TempDDS/VS_Oak01.dds"), "old");
     const QString foreign = tree.path(unwritableName()) + QStringLiteral("\\VS_Oak01.TgPcDx");
     refused(foreign, xml,
-            UnwritablePathMessage(foreign) + QStringLiteral("\r\nThe texture has not been converted to a .dds file."));
+            QStringLiteral("The path ") + foreign + QStringLiteral(" cannot be written in the system's code page (") + cp->codePage
+                + QStringLiteral("): it holds \"") + cp->unwritable
+                + QStringLiteral("\".\r\nThe texture has not been converted to a .dds file."));
     EXPECT_FALSE(QFile::exists(dat));
     EXPECT_EQ(tree.readFile(QStringLiteral("program/TempDDS/VS_Oak01.dds")), QByteArray("old"));
 

@@ -11,6 +11,7 @@
 #include "hub/xml/clsNodes.h"
 #include "platform/Ui.h"
 
+#include "support/ScopedLocale.h"
 #include "support/ScriptedUi.h"
 #include "support/TempTree.h"
 
@@ -157,6 +158,7 @@ TEST(TreeSaveContent, SameContentIgnoresLayoutOnly)
 
 TEST(TreeSaveContent, TheLineCheckIsLeftOutWhereItWouldChangeTheDocument)
 {
+    const ScopedLocale locale("C"); // the check reads the bytes in Windows-1252
     // The writer's usual output: the check only re-indents it.
     const QByteArray plain = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<a>\r\n <b d:t=\"x\">text</b>\r\n</a>\r\n";
     EXPECT_TRUE(hub::TagCleaningKeepsDocument(plain));

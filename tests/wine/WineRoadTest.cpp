@@ -16,6 +16,7 @@
 #include "platform/Registry.h"
 #include "platform/TextCodec.h"
 #include "routes/RouteScan.h"
+#include "support/ChildProcess.h"
 #include "support/SampleGame.h"
 #include "support/ScriptedUi.h"
 #include "support/TempTree.h"
@@ -204,7 +205,13 @@ TEST_F(WineTest, GameFolderIsFoundInThePrefixRegistry)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.view);
-        ASSERT_EQ(wine.wine({"reg", "add", key, "/ve", "/d", row.value, "/f", row.view}), 0);
+        {
+            // Wine reads its command line in the character set of the locale: ASCII under C,
+            // POSIX or a locale that is not installed, where the value's letters would lose their
+            // top bit. C.UTF-8 is always installed.
+            const ScopedEnv utf8("LC_ALL", "C.UTF-8");
+            ASSERT_EQ(wine.wine({"reg", "add", key, "/ve", "/d", row.value, "/f", row.view}), 0);
+        }
         ASSERT_TRUE(wine.restartServer());
         EXPECT_EQ(hub::RegistryGamePath(), row.expected);
     }
@@ -216,6 +223,36 @@ TEST_F(WineTest, GameFolderIsFoundInThePrefixRegistry)
     EXPECT_EQ(hub::RegistryGamePath(), QString());
     for (const char* view : {"/reg:64", "/reg:32"})
         wine.wine({"reg", "delete", key, "/f", view});
+}
+
+// The Wine servers running for a prefix: a server keeps the environment it was started in.
+int serversOf(const QString& prefix)
+{
+    const QByteArray wanted = "WINEPREFIX=" + QFile::encodeName(prefix);
+    int count = 0;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/") + pid + QStringLiteral("/comm"));
+        QFile environ(QStringLiteral("/proc/") + pid + QStringLiteral("/environ"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("wineserver")
+            && environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(wanted))
+            ++count;
+    }
+    return count;
+}
+
+// The run's prefix is made by prefix.sh under the user's TMPDIR, which may end in "/": Wine's
+// programs must then reach the server it leaves running, or they start a second server for the
+// prefix (the two save their registries over each other) and the first outlives the run.
+TEST_F(WineTest, ThePrefixKeepsOneServerUnderATmpdirEndingInASlash)
+{
+    const QString prefix = WineSession::prefix() + QStringLiteral("-slash");
+    const QString script = QStringLiteral(VELTRANE_SOURCE_DIR "/tests/wine/prefix.sh");
+    const ScopedEnv tmp("TMPDIR", tree.makeDir(QStringLiteral("tmp")) + QLatin1Char('/'));
+    ASSERT_EQ(runProcess(QStringLiteral("sh"), {script, QStringLiteral("setup"), prefix}, 120000).status, 0);
+    EXPECT_EQ(serversOf(prefix), 1);
+    EXPECT_EQ(runProcess(QStringLiteral("sh"), {script, QStringLiteral("cleanup"), prefix}, 60000).status, 0);
+    EXPECT_EQ(serversOf(prefix), 0);
+    EXPECT_FALSE(QFileInfo::exists(prefix));
 }
 
 // ---- (b) a game folder behind a drive letter ----

@@ -12,6 +12,18 @@ wine=${VELTRANE_WINE:-wine}
 server=$(dirname "$(command -v "$wine" 2>/dev/null || echo "$wine")")/wineserver
 [ -x "$server" ] || server=wineserver
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+# The first server of a prefix keeps its socket in a new folder "wine-XXXXXX" below $TMPDIR and
+# records that folder's name in the prefix; every later Wine program looks for the server there.
+# Under a TMPDIR that ends in "/" the name is recorded one letter short, so the programs of the
+# tests never find this server: they start a second one for the same prefix, the two save their
+# own registries over each other (a key the tests wrote comes and goes), and this one outlives
+# the run. The name is right when the folder is given without the "/".
+if [ -n "${TMPDIR:-}" ]; then
+    while [ "${TMPDIR%/}" != "$TMPDIR" ] && [ "$TMPDIR" != / ]; do
+        TMPDIR=${TMPDIR%/}
+    done
+    export TMPDIR
+fi
 log=$prefix.log
 
 case $mode in
