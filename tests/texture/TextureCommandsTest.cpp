@@ -287,6 +287,7 @@ TEST_F(TextureCommands, EditedImageChangesItsLevelAndTakesTheNextBackupName)
     toDds();
     // The editor changed the first byte of level 2 and the last byte of the image.
     QByteArray dds = tree.readFile(QStringLiteral("program/TempDDS/VS_Oak01.dds"));
+    ASSERT_GT(dds.size(), 128 + 128) << "the texture was not converted to DDS";
     dds[128 + 128] = char(0xC4);
     dds[dds.size() - 1] = char(0x01);
     tree.writeFile(QStringLiteral("program/TempDDS/VS_Oak01.dds"), dds);
