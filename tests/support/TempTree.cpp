@@ -1,5 +1,6 @@
 #include "support/TempTree.h"
 
+#include "platform/Links.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 
@@ -62,6 +63,10 @@ TempTree::TempTree() : dir_(rootTemplate())
 TempTree::~TempTree()
 {
     QDir::setCurrent(startFolder_);
+    // Names that are not text, read-only files and links are all removed as they stand (Qt's own
+    // removal leaves the first two behind); a mounted disk below stays whole.
+    if (dir_.isValid())
+        platform::removeTree(dir_.path());
     env_.restore();
     platform::clearPathCache();
 }

@@ -2,6 +2,7 @@
 
 #include "ZipTestSupport.h"
 
+#include "platform/Links.h"
 #include "platform/Paths.h"
 
 #include <QProcess>
@@ -23,6 +24,8 @@ namespace {
 class ZipArchiveTest : public ::testing::Test {
 protected:
     QString path(const QString& rel) const { return dir.path() + QLatin1Char('/') + rel; }
+    // Qt's own removal leaves names that are not text and read-only files behind.
+    void TearDown() override { platform::removeTree(dir.path()); }
     QTemporaryDir dir;
 };
 
