@@ -368,15 +368,14 @@ void ReadTextFile(const QString& path, QString& content, bool* asUtf8)
     // Read in pieces, each decoded (and checked as UTF-8 when the file declares it) as it comes.
     constexpr qint64 kPiece = qint64(1) << 20;
     xmltext::TextFileDecoder decoder(qsizetype(f.size()));
-    QByteArray piece(kPiece, Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
-        const qint64 got = f.read(piece.data(), kPiece);
+        const qint64 got = f.read(decoder.room(kPiece), kPiece);
         if (got < 0 || f.error() != QFileDevice::NoError)
             throw VbError(57, QStringLiteral("Device I/O error"));
+        decoder.took(got);
         if (got == 0)
             break;
-        decoder.add(QByteArrayView(piece.constData(), got));
         total += got;
     }
     if (total == 0)

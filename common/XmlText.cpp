@@ -2,6 +2,8 @@
 
 #include "platform/TextCodec.h"
 
+#include <QStringEncoder>
+
 #include <algorithm>
 #include <cstring>
 
@@ -98,22 +100,6 @@ bool endsCut(QByteArrayView bytes)
     return false;
 }
 
-// Lone halves of surrogate pairs in the text (a text the ANSI reading kept bytes in).
-bool hasLoneSurrogate(const QString& text)
-{
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if ((p[i] & 0xF800) != 0xD800)
-            continue;
-        if (QChar::isHighSurrogate(p[i]) && i + 1 < n && QChar::isLowSurrogate(p[i + 1]))
-            ++i;
-        else
-            return true;
-    }
-    return false;
-}
-
 // UTF-8 of a text that holds lone surrogates: a kept byte goes back as itself, any other lone
 // half is written as "?" and makes ok false.
 QByteArray utf8KeepingBytes(const QString& text, bool& ok)
@@ -163,7 +149,7 @@ TextFileDecoder::TextFileDecoder(qsizetype expectedSize)
     : utf8_(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom)
 {
     if (expectedSize > 0)
-        bytes_.reserve(expectedSize);
+        bytes_.reserve(expectedSize + (qsizetype(1) << 20)); // and room for a last piece
 }
 
 void TextFileDecoder::add(const QByteArray& piece)
@@ -172,16 +158,29 @@ void TextFileDecoder::add(const QByteArray& piece)
         bytes_ = piece; // shared, not copied
     else
         bytes_.append(piece);
-    took(piece);
+    decodeNew(piece);
 }
 
 void TextFileDecoder::add(QByteArrayView piece)
 {
     bytes_.append(piece);
-    took(piece);
+    decodeNew(piece);
 }
 
-void TextFileDecoder::took(QByteArrayView piece)
+char* TextFileDecoder::room(qsizetype n)
+{
+    filled_ = bytes_.size();
+    bytes_.resize(filled_ + n);
+    return bytes_.data() + filled_;
+}
+
+void TextFileDecoder::took(qsizetype count)
+{
+    bytes_.resize(filled_ + count);
+    decodeNew(QByteArrayView(bytes_).sliced(filled_, count));
+}
+
+void TextFileDecoder::decodeNew(QByteArrayView piece)
 {
     switch (reading_) {
     case Reading::Head:
@@ -251,8 +250,12 @@ QByteArray encodeTextFile(const QString& text, bool* ok)
 {
     if (!declaresUtf8(text))
         return platform::encodeAnsi(text, ok);
+    // One pass for the whole text; only a text with a lone surrogate in it is written again.
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    QByteArray bytes = utf8.encode(text);
     bool fits = true;
-    QByteArray bytes = hasLoneSurrogate(text) ? utf8KeepingBytes(text, fits) : text.toUtf8();
+    if (utf8.hasError())
+        bytes = utf8KeepingBytes(text, fits);
     if (ok)
         *ok = fits;
     return bytes;

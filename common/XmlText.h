@@ -31,17 +31,22 @@ public:
 
     void add(QByteArrayView piece);
     void add(const QByteArray& piece);
+    // Room for up to n bytes read straight after the bytes so far, without a copy; took()
+    // tells how many were put there.
+    char* room(qsizetype n);
+    void took(qsizetype count);
     // The file's text. asUtf8, when given, tells whether it was read as UTF-8.
     QString finish(bool* asUtf8 = nullptr);
 
 private:
     enum class Reading { Head, Utf8, Ansi };
-    void took(QByteArrayView piece);
+    void decodeNew(QByteArrayView piece);
     void decide();
     void decodeUtf8(QByteArrayView piece);
 
     Reading reading_ = Reading::Head;
     QByteArray bytes_;
+    qsizetype filled_ = 0; // bytes_ before the room handed out
     QString text_;
     qsizetype used_ = 0; // characters of text_ filled
     QStringDecoder utf8_;

@@ -5,6 +5,7 @@
 #include "common/SharedState.h"
 #include "common/TempFiles.h"
 #include "common/VbError.h"
+#include "common/XmlText.h"
 #include "hub/SingleFile.h"
 #include "hub/xml/XmlTreeDocument.h"
 #include "platform/FileSync.h"
@@ -322,6 +323,15 @@ TEST(ReadTextFile, EachKindOfFileAsItDeclares)
                        + QStringLiteral(u" was not written: the system's code page (Windows-1252) cannot hold "
                                         u"\"\u017c\" in the line\r\n<a>\u017c</a>"));
     EXPECT_FALSE(tree.exists("game/page.txt"));
+
+    // A byte a double-byte code page kept as itself (U+DC00 plus the byte) goes back as that
+    // byte; half a surrogate pair alone cannot be written.
+    bool ok = false;
+    EXPECT_EQ(xmltext::encodeTextFile(declText + QChar(0xDC81) + QStringLiteral(u"\u00e9"), &ok),
+              decl + "\x81\xC3\xA9");
+    EXPECT_TRUE(ok);
+    xmltext::encodeTextFile(declText + QChar(0xD83D), &ok);
+    EXPECT_FALSE(ok);
 }
 
 TEST(WriteTextFile, WritesAnsiAndReportsSuccess)
