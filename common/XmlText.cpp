@@ -28,9 +28,9 @@ int unitOf(QChar c)
     return c.unicode();
 }
 
-bool isBlank(int u)
+bool isSpace(int u)
 {
-    return u == ' ' || u == '\t' || u == '\r' || u == '\n';
+    return u == ' ' || u == '\t';
 }
 
 int lower(int u)
@@ -52,30 +52,38 @@ bool headDeclaresUtf8(View text)
                 return false;
         return true;
     };
-    if (!startsAt(0, "<?xml") || text.size() < 6 || !isBlank(unitOf(text[5])))
+    if (!startsAt(0, "<?xml") || text.size() < 6 || !isSpace(unitOf(text[5])))
         return false;
-    qsizetype i = 5;
-    while (i < text.size() && !startsAt(i, "?>")) {
-        if (!(isBlank(unitOf(text[i])) && startsAt(i + 1, "encoding"))) {
-            ++i;
+    // The declaration as the game's files write it, whole on its line: a declaration broken
+    // over lines is not one (nor one that the line-by-line Routes.xml check would keep).
+    qsizetype end = 5;
+    while (end < text.size() && !startsAt(end, "?>")) {
+        const int u = unitOf(text[end]);
+        if (u == '>' || u == '<' || u == '\r' || u == '\n')
+            return false;
+        ++end;
+    }
+    if (end >= text.size())
+        return false;
+    for (qsizetype i = 5; i < end; ++i) {
+        if (!(isSpace(unitOf(text[i])) && startsAt(i + 1, "encoding")))
             continue;
-        }
         i += 9;
-        while (i < text.size() && isBlank(unitOf(text[i])))
+        while (i < end && isSpace(unitOf(text[i])))
             ++i;
-        if (i >= text.size() || unitOf(text[i]) != '=')
+        if (i >= end || unitOf(text[i]) != '=')
             return false;
         ++i;
-        while (i < text.size() && isBlank(unitOf(text[i])))
+        while (i < end && isSpace(unitOf(text[i])))
             ++i;
-        if (i >= text.size() || (unitOf(text[i]) != '"' && unitOf(text[i]) != '\''))
+        if (i >= end || (unitOf(text[i]) != '"' && unitOf(text[i]) != '\''))
             return false;
         const int quote = unitOf(text[i]);
         static const char utf8[] = "utf-8";
         for (qsizetype k = 0; k < 5; ++k)
-            if (i + 1 + k >= text.size() || lower(unitOf(text[i + 1 + k])) != utf8[k])
+            if (i + 1 + k >= end || lower(unitOf(text[i + 1 + k])) != utf8[k])
                 return false;
-        return i + 6 < text.size() && unitOf(text[i + 6]) == quote;
+        return i + 6 < end && unitOf(text[i + 6]) == quote;
     }
     return false;
 }
@@ -231,6 +239,8 @@ QString TextFileDecoder::finish(bool* asUtf8)
         *asUtf8 = reading_ == Reading::Utf8;
     if (reading_ == Reading::Utf8) {
         text_.resize(used_);
+        if (text_.capacity() > 2 * used_ + 4096) // letters of several bytes each: give the room back
+            text_.squeeze();
         return std::move(text_);
     }
     // A file that declares UTF-8 keeps its byte-order mark as one: its text goes back in UTF-8.
@@ -241,15 +251,19 @@ QString TextFileDecoder::finish(bool* asUtf8)
 
 QString decodeTextFile(const QByteArray& bytes, bool* asUtf8)
 {
-    TextFileDecoder decoder(bytes.size());
+    TextFileDecoder decoder; // which then shares the bytes instead of copying them
     decoder.add(bytes);
     return decoder.finish(asUtf8);
 }
 
 QByteArray encodeTextFile(const QString& text, bool* ok)
 {
-    if (!declaresUtf8(text))
+    if (!declaresUtf8(text)) {
+        // A byte-order mark read from a file that declared UTF-8 keeps its bytes.
+        if (text.startsWith(QChar(0xFEFF)))
+            return kBom + platform::encodeAnsi(text.sliced(1), ok);
         return platform::encodeAnsi(text, ok);
+    }
     // One pass for the whole text; only a text with a lone surrogate in it is written again.
     QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
     QByteArray bytes = utf8.encode(text);

@@ -18,7 +18,7 @@
 namespace xmltext {
 
 // True when the bytes (or the text) start, after an optional byte-order mark, with an XML
-// declaration that names the encoding "utf-8" (any case, either quote).
+// declaration that names the encoding "utf-8" (any case, either quote) on its first line.
 bool declaresUtf8(QByteArrayView head);
 bool declaresUtf8(QStringView text);
 
@@ -58,7 +58,8 @@ QString decodeTextFile(const QByteArray& bytes, bool* asUtf8 = nullptr);
 // The bytes of a text for its file: UTF-8 when the text declares UTF-8, else the ANSI code
 // page. ok, when given, tells whether every character was written as itself (the ANSI code page
 // may lack one; UTF-8 lacks only a lone half of a surrogate pair). A character the ANSI reading
-// kept as its own byte (U+DC00 plus the byte) goes back as that byte.
+// kept as its own byte (U+DC00 plus the byte) goes back as that byte, and a byte-order mark at the
+// start as its three bytes.
 QByteArray encodeTextFile(const QString& text, bool* ok = nullptr);
 
 // One line of a file that declares UTF-8 (the serializer's output), read on its own as the

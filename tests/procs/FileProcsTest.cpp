@@ -282,6 +282,8 @@ TEST(ReadTextFile, EachKindOfFileAsItDeclares)
          QStringLiteral(u"<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\u00c3\u00a9</a>"), ""},
         {"a declaration not at the start", "k.xml", "\r\n" + decl + "<a>\xC3\xA9</a>",
          QStringLiteral("\r\n") + declText + QStringLiteral(u"<a>\u00c3\u00a9</a>"), ""},
+        {"a declaration broken over lines", "n.xml", "<?xml version=\"1.0\"\r\n encoding=\"utf-8\"?><a>\xC3\xA9</a>",
+         QStringLiteral(u"<?xml version=\"1.0\"\r\n encoding=\"utf-8\"?><a>\u00c3\u00a9</a>"), ""},
         {"several pieces, valid", "l.xml", big, QString::fromUtf8(big), ""},
         {"several pieces, not valid in the last", "m.xml", bigBroken, QString::fromLatin1(bigBroken),
          QString::fromLatin1(bigBroken).toUtf8()},

@@ -4,7 +4,7 @@
 #include "assets/dlgNewName.h"
 #include "assets_window/AssetsWindowFixture.h"
 #include "common/XmlText.h"
-#include "support/ScopedLocale.h"
+#include "xml_utf8/RowLocale.h"
 
 #include <QPushButton>
 
@@ -28,7 +28,8 @@ class LettersInAnAssetClone : public AssetsWindowTest {};
 
 TEST_F(LettersInAnAssetClone, TheNewInternalNameIsWrittenInUtf8)
 {
-    ScopedLocale locale("pl_PL.UTF-8");
+    SKIP_WHERE_THE_CODE_PAGE_LACKS_THE_FOLDERS(tree.rootPath());
+    const auto locale = rowLocale("pl_PL.UTF-8", tree.rootPath());
     writeBinary(rel(kEngine + QStringLiteral("\\loco.bin")), loco());
     frmAssets* w = open();
     addToList(w, kEngine);

@@ -5,12 +5,13 @@
 #include "common/XmlText.h"
 #include "routes/RouteChooser.h"
 #include "routes/RouteClone.h"
-#include "support/ScopedLocale.h"
+#include "xml_utf8/RowLocale.h"
 
 class TypedLettersInRoutes : public RouteGameTest {};
 
 TEST_F(TypedLettersInRoutes, ACloneNameGoesIntoRoutesXmlInUtf8)
 {
+    SKIP_WHERE_THE_CODE_PAGE_LACKS_THE_FOLDERS(tree.rootPath());
     useSampleGame();
     const struct {
         const char* locale;
@@ -22,7 +23,7 @@ TEST_F(TypedLettersInRoutes, ACloneNameGoesIntoRoutesXmlInUtf8)
     QStringList names{QStringLiteral("Veltrane Valley Line"), QStringLiteral("Eastfield Branch")};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.locale);
-        ScopedLocale locale(row.locale);
+        const auto locale = rowLocale(row.locale, tree.rootPath());
         ui.expectInputBox(row.name, QStringLiteral("Type name for new route"));
         ui.expectMsgBox(vb::vbOK, QStringLiteral("Your Route has been Duplicated as requested."));
         EXPECT_FALSE(routes::CloneRoute(kValleyRoute, QStringLiteral("Veltrane Valley Line")).isEmpty());

@@ -6,7 +6,7 @@
 #include "common/XmlText.h"
 #include "scenarios/ConsistEditing.h"
 #include "scenarios/ScenarioClone.h"
-#include "support/ScopedLocale.h"
+#include "xml_utf8/RowLocale.h"
 
 #include <functional>
 
@@ -36,6 +36,7 @@ class TypedLettersInScenarios : public SaveFixture {};
 
 TEST_F(TypedLettersInScenarios, EveryRoadWritesThemInUtf8)
 {
+    SKIP_WHERE_THE_CODE_PAGE_LACKS_THE_FOLDERS(tree.rootPath());
     const auto saved = [this] {
         ui.expectMsgBox(vb::vbOK, "have been updated.");
         EXPECT_EQ(save(), SaveOutcome::Saved);
@@ -82,7 +83,7 @@ TEST_F(TypedLettersInScenarios, EveryRoadWritesThemInUtf8)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.road);
-        ScopedLocale locale(row.locale);
+        const auto locale = rowLocale(row.locale, tree.rootPath());
         open();
         row.run(row.typed);
         ui.verifyDone();
