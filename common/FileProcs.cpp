@@ -2,6 +2,7 @@
 
 #include "common/AnsiText.h"
 #include "common/VbError.h"
+#include "common/XmlText.h"
 #include "platform/FileSync.h"
 #include "platform/Links.h"
 #include "platform/Paths.h"
@@ -342,7 +343,7 @@ bool ReadWholeTextFile(const QString& path, QString& text)
     return !text.isEmpty();
 }
 
-void ReadTextFile(const QString& path, QString& content)
+void ReadTextFile(const QString& path, QString& content, bool* asUtf8)
 {
     if (path.isEmpty())
         return;
@@ -353,18 +354,39 @@ void ReadTextFile(const QString& path, QString& content)
     QFile f(native);
     if (!f.open(QIODevice::ReadOnly))
         throw VbError(70);
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw VbError(57, QStringLiteral("Device I/O error"));
-    if (bytes.isEmpty())
+    if (platform::isUtf16Path(path)) {
+        const QByteArray bytes = f.readAll();
+        if (f.error() != QFileDevice::NoError)
+            throw VbError(57, QStringLiteral("Device I/O error"));
+        if (bytes.isEmpty())
+            throw VbError(62);
+        content = platform::decodeUtf16Le(bytes);
+        if (asUtf8)
+            *asUtf8 = false;
+        return;
+    }
+    // Read in pieces, each decoded (and checked as UTF-8 when the file declares it) as it comes.
+    constexpr qint64 kPiece = qint64(1) << 20;
+    xmltext::TextFileDecoder decoder(qsizetype(f.size()));
+    qint64 total = 0;
+    for (;;) {
+        const qint64 got = f.read(decoder.room(kPiece), kPiece);
+        if (got < 0 || f.error() != QFileDevice::NoError)
+            throw VbError(57, QStringLiteral("Device I/O error"));
+        decoder.took(got);
+        if (got == 0)
+            break;
+        total += got;
+    }
+    if (total == 0)
         throw VbError(62);
-    content = platform::isUtf16Path(path) ? platform::decodeUtf16Le(bytes) : platform::decodeAnsi(bytes);
+    content = decoder.finish(asUtf8);
 }
 
 bool WriteTextFile(const QString& path, const QString& content)
 {
     bool fits = true;
-    const QByteArray bytes = platform::encodeAnsi(content, &fits);
+    const QByteArray bytes = xmltext::encodeTextFile(content, &fits);
     if (!fits) { // never a "?" in place of a letter: the file stays as it was
         exclaim(UnwritableTextMessage(path, content));
         return false;

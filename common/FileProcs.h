@@ -71,21 +71,24 @@ bool MakeFolder(const QString& folder);
 // False when the copy failed; the target then keeps what it held.
 bool CopyFileOver(const QString& source, const QString& target);
 
-// Reads a whole text file into content: ANSI, or UTF-16 when the name ends in "mkr".
+// Reads a whole text file into content: UTF-16 when the name ends in "mkr"; UTF-8 when the file
+// declares UTF-8 in its XML declaration and is valid UTF-8; else ANSI (common/XmlText).
 // Pending window events are processed once before the file is opened. A missing file leaves
 // content unchanged; an empty file raises VbError 62 "Input past end of file"; an unreadable
-// one VbError 70 "Permission denied".
-void ReadTextFile(const QString& path, QString& content);
+// one VbError 70 "Permission denied". asUtf8, when given, tells whether it was read as UTF-8.
+void ReadTextFile(const QString& path, QString& content, bool* asUtf8 = nullptr);
 
 // A template or other program file read whole with ReadTextFile; false, with text empty, when
 // the file is missing, unreadable or empty.
 bool ReadWholeTextFile(const QString& path, QString& text);
 
-// Writes content as an ANSI file, replacing the file as a whole (never half-written), then
-// processes pending window events. On any failure (a new name that Windows does not allow
-// included), and when content is empty (the empty file is still written), shows "An error
-// occurred while writing " and the path, and returns false. A content that the ANSI code page
-// cannot hold is not written at all: the message names the file and the line (UnwritableTextMessage).
+// Writes content as a text file, replacing the file as a whole (never half-written), then
+// processes pending window events: in UTF-8 when content declares UTF-8 in its XML
+// declaration, else in the ANSI code page (common/XmlText). On any failure (a new name that
+// Windows does not allow included), and when content is empty (the empty file is still
+// written), shows "An error occurred while writing " and the path, and returns false. A content
+// that the ANSI code page cannot hold is not written at all: the message names the file and the
+// line (UnwritableTextMessage).
 bool WriteTextFile(const QString& path, const QString& content);
 
 // Sorts list[low..high] in place, ignoring case (a recursive quicksort with the middle

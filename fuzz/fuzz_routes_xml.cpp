@@ -1,14 +1,16 @@
 // The Routes.xml check. The first input byte picks the road, the rest is the file:
 //   even  "Check Routes.xml file" (CheckRoutesXmlFile) on a game folder's Content\Routes.xml:
 //         the original is kept byte for byte as the backup, the file holds the cleaned text
-//         (line ends made CR LF, then the lines cleaned), and cleaning that again changes
-//         nothing;
+//         (line ends made CR LF, then the lines cleaned) in the encoding it declares, and
+//         cleaning that again changes nothing;
 //   odd   CheckTagBalance on a file: it holds the cleaned text afterwards and one message
 //         was shown per unpaired line.
+// The file is read as the program reads text files (common/XmlText): UTF-8 where it declares
+// UTF-8 and is valid UTF-8, the ANSI code page otherwise.
 
 #include "fuzz/FuzzSupport.h"
+#include "common/XmlText.h"
 #include "hub/RoutesXmlCheck.h"
-#include "platform/TextCodec.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,9 +22,9 @@ QString messages()
     return fuzz::answeringUi().messages.join(QStringLiteral(" | "));
 }
 
-void checkStable(const QString& cleaned)
+void checkStable(const QString& cleaned, AccentedLetters accents)
 {
-    const TagBalanceResult again = CleanTagLines(cleaned);
+    const TagBalanceResult again = CleanTagLines(cleaned, accents);
     FUZZ_CHECK(again.text == cleaned, QStringLiteral("cleaning the cleaned text changed it: ") + fuzz::visible(cleaned));
 }
 
@@ -37,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::AnsweringUi& seam = fuzz::answeringUi();
     seam.reset();
     const QByteArray bytes = fuzz::bytesOf(data + 1, size - 1);
-    const QString text = platform::decodeAnsi(bytes);
+    bool asUtf8 = false;
+    const QString text = xmltext::decodeTextFile(bytes, &asUtf8);
+    const AccentedLetters accents = asUtf8 ? AccentedLetters::Kept : AccentedLetters::MadePlain;
     const QString game = fuzz::freshFolder(QStringLiteral("game"));
     QDir().mkpath(game + QStringLiteral("/Content"));
     const QString file = game + QStringLiteral("/Content/Routes.xml");
@@ -53,11 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         FUZZ_CHECK(QFileInfo::exists(backup), QStringLiteral("no backup: ") + messages());
         FUZZ_CHECK(fuzz::readFile(backup) == bytes, QStringLiteral("the backup is not the original"));
-        const TagBalanceResult expected = CleanTagLines(NormaliseLineEnds(text));
-        const QString written = platform::decodeAnsi(fuzz::readFile(file));
-        FUZZ_CHECK(written == expected.text, QStringLiteral("the file does not hold the cleaned text: ") + fuzz::visible(written));
+        const TagBalanceResult expected = CleanTagLines(NormaliseLineEnds(text), accents);
+        const QByteArray written = fuzz::readFile(file);
+        FUZZ_CHECK(written == xmltext::encodeTextFile(expected.text),
+                   QStringLiteral("the file does not hold the cleaned text: ") + fuzz::visible(xmltext::decodeTextFile(written)));
         FUZZ_CHECK(seam.messages.size() == expected.unpairedLines.size() + 1, messages());
-        checkStable(written);
+        checkStable(expected.text, accents);
     } else {
         bool written = false;
         try {
@@ -65,11 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } catch (const std::exception& e) {
             fuzz::fail("CheckTagBalance raised an error on a readable file", QString::fromLocal8Bit(e.what()));
         }
-        const TagBalanceResult expected = CleanTagLines(text);
+        const TagBalanceResult expected = CleanTagLines(text, accents);
         FUZZ_CHECK(written == !expected.text.isEmpty(), messages());
-        FUZZ_CHECK(platform::decodeAnsi(fuzz::readFile(file)) == expected.text, QStringLiteral("CheckTagBalance wrote otherwise"));
+        FUZZ_CHECK(fuzz::readFile(file) == xmltext::encodeTextFile(expected.text),
+                   QStringLiteral("CheckTagBalance wrote otherwise"));
         FUZZ_CHECK(seam.messages.size() == expected.unpairedLines.size() + (written ? 0 : 1), messages());
-        checkStable(expected.text);
+        checkStable(expected.text, accents);
     }
     return 0;
 }

@@ -6,9 +6,9 @@
 #include "common/SharedState.h"
 #include "common/TempFiles.h"
 #include "common/VbError.h"
+#include "common/XmlText.h"
 #include "platform/Paths.h"
 #include "platform/Rename.h"
-#include "platform/TextCodec.h"
 #include "platform/Ui.h"
 
 #include <QDir>
@@ -37,7 +37,7 @@ QChar plainLetter(QChar c)
 }
 
 // Appends the cleaned form of one line to out and says whether its brackets are unpaired.
-bool appendCleanLine(QStringView line, QString& out)
+bool appendCleanLine(QStringView line, AccentedLetters accents, QString& out)
 {
     const qsizetype firstOpen = line.indexOf(QLatin1Char('<'));
     // Everything before the first "<" becomes one tab per character.
@@ -48,9 +48,11 @@ bool appendCleanLine(QStringView line, QString& out)
         out.append(QString(indent, QLatin1Char('\t')));
         const qsizetype start = out.size();
         out.append(rest.left(lastClose + 1));
-        QChar* data = out.data();
-        for (qsizetype i = start; i < out.size(); ++i)
-            data[i] = plainLetter(data[i]);
+        if (accents == AccentedLetters::MadePlain) {
+            QChar* data = out.data();
+            for (qsizetype i = start; i < out.size(); ++i)
+                data[i] = plainLetter(data[i]);
+        }
     }
     // A line without ">" is cut to nothing, indent included.
     const bool hasOpen = firstOpen >= 0;
@@ -109,8 +111,9 @@ void checkRoutesXml()
     ui().doEvents();
 
     QString text;
+    bool asUtf8 = false;
     try {
-        ReadTextFile(workPath, text);
+        ReadTextFile(workPath, text, &asUtf8);
     } catch (const VbError& e) {
         if (e.number != 62) // an empty file is handled below
             throw;
@@ -125,7 +128,7 @@ void checkRoutesXml()
         return;
     }
 
-    const TagBalanceResult cleaned = CleanTagLines(text);
+    const TagBalanceResult cleaned = CleanTagLines(text, asUtf8 ? AccentedLetters::Kept : AccentedLetters::MadePlain);
 
     QString backup;
     const ConversionResult backedUp = MoveToBackupName(path, &backup);
@@ -150,13 +153,18 @@ void checkRoutesXml()
 
 } // namespace
 
-TagBalanceResult CleanTagLines(const QString& text)
+TagBalanceResult CleanTagLines(const QString& text, AccentedLetters accents)
 {
     TagBalanceResult result;
     const qsizetype size = text.size();
     result.text.reserve(size + size / 8 + 2);
     const QStringView all(text);
     qsizetype pos = 0;
+    // A byte-order mark is no part of the first line's indent.
+    if (text.startsWith(QChar(0xFEFF))) {
+        result.text.append(text.at(0));
+        pos = 1;
+    }
     qint64 line = 0;
     while (pos < size) {
         qsizetype end = text.indexOf(CR, pos);
@@ -170,7 +178,7 @@ TagBalanceResult CleanTagLines(const QString& text)
                 ++next;
         }
         ++line;
-        if (appendCleanLine(all.mid(pos, end - pos), result.text))
+        if (appendCleanLine(all.mid(pos, end - pos), accents, result.text))
             result.unpairedLines.append(line);
         result.text.append(CR);
         result.text.append(LF);
@@ -230,9 +238,16 @@ bool CheckTagBalance(const QString& path)
     return CheckTagBalance(path, ReadTagCheckFile(path));
 }
 
+TagBalanceResult CleanTagFile(const QByteArray& bytes)
+{
+    bool asUtf8 = false;
+    const QString text = xmltext::decodeTextFile(bytes, &asUtf8);
+    return CleanTagLines(text, asUtf8 ? AccentedLetters::Kept : AccentedLetters::MadePlain);
+}
+
 bool CheckTagBalance(const QString& path, const QByteArray& bytes)
 {
-    const TagBalanceResult cleaned = CleanTagLines(platform::decodeAnsi(bytes));
+    const TagBalanceResult cleaned = CleanTagFile(bytes);
     for (const qint64 line : cleaned.unpairedLines)
         exclaim(MismatchedTagMessage(line));
     ui().doEvents();

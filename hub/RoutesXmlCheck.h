@@ -4,8 +4,10 @@
 // every line whose tag brackets do not pair up reported. The line rewriter also runs over
 // the tree page's XML before it is converted back.
 //
-// Files are handled as ANSI text, so every byte the cleaning does not mean to
-// change comes out as it went in (UTF-8 text included).
+// Files are read and written as ReadTextFile and WriteTextFile do (common/XmlText): a file that
+// declares UTF-8 and is valid UTF-8 as UTF-8, any other in the ANSI code page. Every byte the
+// cleaning does not mean to change comes out as it went in; only the letters of a file that
+// declares UTF-8 without being valid UTF-8 go back in UTF-8.
 
 #include <QByteArray>
 #include <QList>
@@ -17,11 +19,20 @@ struct TagBalanceResult {
     QList<qint64> unpairedLines; // 1-based numbers of lines with "<" but no ">" or the reverse
 };
 
+// How a text was read: the accented letters stand for single ANSI bytes only in a text read in
+// the ANSI code page.
+enum class AccentedLetters { MadePlain, Kept };
+
 // Rewrites text line by line. Lines end at CR or CR LF (a lone LF stays inside its line);
 // after a final line end no empty line follows. Per line: everything before the first "<"
 // becomes one tab per character; everything after the last ">" is cut (a line without ">"
-// becomes empty); "ó" and "ü" in either case become "o" and "u".
-TagBalanceResult CleanTagLines(const QString& text);
+// becomes empty); with MadePlain, "ó" and "ü" in either case become "o" and "u". A byte-order
+// mark at the start stays where it is.
+TagBalanceResult CleanTagLines(const QString& text, AccentedLetters accents = AccentedLetters::MadePlain);
+
+// CleanTagLines of a file's bytes, read as ReadTextFile reads them: the accented letters are
+// made plain where the file is read in the ANSI code page and kept where it is read as UTF-8.
+TagBalanceResult CleanTagFile(const QByteArray& bytes);
 
 // Every CR LF and every lone LF becomes CR LF; a lone CR stays.
 QString NormaliseLineEnds(const QString& text);

@@ -4,12 +4,12 @@
 #include "common/FileProcs.h"
 #include "common/SharedState.h"
 #include "common/TempFiles.h"
+#include "common/XmlText.h"
 #include "hub/EditorPages.h"
 #include "hub/HubStartup.h"
 #include "platform/FileSync.h"
 #include "platform/Paths.h"
 #include "platform/Rename.h"
-#include "platform/TextCodec.h"
 #include "platform/Ui.h"
 
 #include <QDateTime>
@@ -36,7 +36,7 @@ ConversionResult succeeded()
 
 } // namespace
 
-bool ReadAnsiFile(const QString& path, QString& text)
+bool ReadPageFile(const QString& path, QString& text)
 {
     QFile f(nativePath(path));
     if (!f.open(QIODevice::ReadOnly))
@@ -44,14 +44,14 @@ bool ReadAnsiFile(const QString& path, QString& text)
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return false;
-    text = platform::decodeAnsi(bytes);
+    text = xmltext::decodeTextFile(bytes);
     return true;
 }
 
-bool WriteAnsiFile(const QString& path, const QString& text, QString* why)
+bool WritePageFile(const QString& path, const QString& text, QString* why)
 {
     bool fits = true;
-    const QByteArray bytes = platform::encodeAnsi(text, &fits);
+    const QByteArray bytes = xmltext::encodeTextFile(text, &fits);
     if (!fits) {
         if (why)
             *why = UnwritableTextMessage(path, text);
@@ -119,7 +119,7 @@ ConversionResult FileInWork::OpenGameFile(const QString& gameFile, QString& xmlT
     ui().doEvents();
     if (!run)
         return run;
-    if (!ReadAnsiFile(WorkBase + QStringLiteral("xml"), xmlText))
+    if (!ReadPageFile(WorkBase + QStringLiteral("xml"), xmlText))
         return failed(QStringLiteral("The converted file ") + WorkBase + QStringLiteral("xml could not be read."));
     PageSource = Source::GameFile;
     return succeeded();
@@ -144,7 +144,7 @@ ConversionResult FileInWork::OpenTexture(const QString& textureFile, QString& xm
     ui().doEvents();
     if (!run)
         return run;
-    if (!ReadAnsiFile(workBase + QStringLiteral("xml"), xmlText))
+    if (!ReadPageFile(workBase + QStringLiteral("xml"), xmlText))
         return failed(QStringLiteral("The converted file ") + workBase + QStringLiteral("xml could not be read."));
     return succeeded();
 }
@@ -165,7 +165,7 @@ ConversionResult FileInWork::OpenXmlFile(const QString& xmlFile, QString& xmlTex
     if (!copied)
         return failed(QStringLiteral("The file ") + xmlFile + QStringLiteral(" could not be copied to the work folder ")
                       + tempFiles + QLatin1Char('.'));
-    if (!ReadAnsiFile(copyPath, xmlText))
+    if (!ReadPageFile(copyPath, xmlText))
         return failed(QStringLiteral("The file ") + copyPath + QStringLiteral(" could not be read."));
     PageSource = Source::XmlFile;
     return succeeded();
@@ -189,7 +189,7 @@ ConversionResult FileInWork::SaveGameFile(const QString& text, const QString& ga
     QFile::remove(nativePath(workXml));
     MakeFolder(TempFilesFolder());
     QString why;
-    if (!WriteAnsiFile(workXml, text, &why)) {
+    if (!WritePageFile(workXml, text, &why)) {
         const QString reason = why.isEmpty()
                                    ? QStringLiteral("The text could not be written to ") + workXml + QStringLiteral("; ")
                                    : why + QStringLiteral("\r\n");

@@ -11,11 +11,13 @@
 
 namespace hub {
 
-// Reads a text file as ANSI ("" for an empty file). False when it cannot be read.
-bool ReadAnsiFile(const QString& path, QString& text);
-// Writes a text as ANSI, never leaving half a file. False when it cannot be written; a text the
-// code page cannot hold is not written at all, and why, when given, receives the message that says so.
-bool WriteAnsiFile(const QString& path, const QString& text, QString* why = nullptr);
+// Reads a file for the text page ("" for an empty file): UTF-8 when it declares UTF-8 and is
+// valid UTF-8, else ANSI (common/XmlText). False when it cannot be read.
+bool ReadPageFile(const QString& path, QString& text);
+// Writes the text page's text, never leaving half a file: UTF-8 when the text declares UTF-8,
+// else ANSI. False when it cannot be written; a text the ANSI code page cannot hold is not
+// written at all, and why, when given, receives the message that says so.
+bool WritePageFile(const QString& path, const QString& text, QString* why = nullptr);
 
 // The date and time as the system's general date format writes them (the short date and
 // the time with seconds).

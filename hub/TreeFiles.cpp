@@ -1,10 +1,10 @@
 #include "hub/TreeFiles.h"
 
 #include "common/VbError.h"
+#include "common/XmlText.h"
 #include "hub/RoutesXmlCheck.h"
 #include "platform/Paths.h"
 #include "platform/Rename.h"
-#include "platform/TextCodec.h"
 #include "platform/Ui.h"
 
 #include <QFile>
@@ -87,8 +87,7 @@ bool SameXmlContent(const QByteArray& a, const QByteArray& b)
 
 bool TagCleaningKeepsDocument(const QByteArray& xml)
 {
-    const TagBalanceResult cleaned = CleanTagLines(platform::decodeAnsi(xml));
-    return SameXmlContent(xml, platform::encodeAnsi(cleaned.text));
+    return SameXmlContent(xml, xmltext::encodeTextFile(CleanTagFile(xml).text));
 }
 
 bool CheckTagBalanceKeepingDocument(const QString& path)

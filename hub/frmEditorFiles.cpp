@@ -276,7 +276,7 @@ void frmEditor::mnuSavexml_Click()
     if (file.isEmpty())
         return;
     QString why;
-    if (!hub::WriteAnsiFile(file, RichTextBox1->text(), &why))
+    if (!hub::WritePageFile(file, RichTextBox1->text(), &why))
         showError(why.isEmpty() ? QStringLiteral("The file ") + file + QStringLiteral(" could not be written.") : why);
     ui().doEvents();
 }
@@ -290,7 +290,7 @@ void frmEditor::mnuSaveAs_Click()
     if (file.isEmpty())
         return;
     QString why;
-    if (!hub::WriteAnsiFile(file, RichTextBox1->text(), &why))
+    if (!hub::WritePageFile(file, RichTextBox1->text(), &why))
         showError(why.isEmpty() ? QStringLiteral("The file ") + file + QStringLiteral(" could not be written.") : why);
 }
 
@@ -376,7 +376,7 @@ void frmEditor::mnuOpenXCT_Click()
         // save refuses it.
         PageSource = Source::XmlFile;
         QString text;
-        if (hub::ReadAnsiFile(s.CurrentFile, text))
+        if (hub::ReadPageFile(s.CurrentFile, text))
             RichTextBox1->loadText(text);
         else
             RichTextBox1->clearText();

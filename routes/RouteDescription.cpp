@@ -5,6 +5,7 @@
 #include "common/TagText.h"
 #include "common/VbError.h"
 #include "platform/Paths.h"
+#include "platform/TextCodec.h"
 #include "platform/Ui.h"
 #include "routes/RouteList.h"
 
@@ -29,7 +30,40 @@ bool ensureFolder(const QString& path)
     return false;
 }
 
+// The name HTML knows the ANSI code page by.
+QString htmlCharset(int codePage)
+{
+    switch (codePage) {
+    case 932:
+        return QStringLiteral("shift_jis");
+    case 936:
+        return QStringLiteral("gbk");
+    case 949:
+        return QStringLiteral("euc-kr");
+    case 950:
+        return QStringLiteral("big5");
+    case 65001:
+        return QStringLiteral("utf-8");
+    default:
+        return QStringLiteral("windows-") + QString::number(codePage);
+    }
+}
+
 } // namespace
+
+QString DeclareAnsiCharset(QString page)
+{
+    static const QString key = QStringLiteral("charset=");
+    const qsizetype at = page.indexOf(key, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return page;
+    const qsizetype from = at + key.size();
+    qsizetype to = from;
+    while (to < page.size()
+           && (page.at(to).isLetterOrNumber() || page.at(to) == QLatin1Char('-') || page.at(to) == QLatin1Char('_')))
+        ++to;
+    return page.replace(from, to - from, htmlCharset(platform::ansiCodePage()));
+}
 
 QString RouteFolderOf(const QString& routesXml, const ChoosableRoute& route)
 {
@@ -87,8 +121,8 @@ bool WriteRouteDescription(const QStringList& texts)
                     vb::vbCritical);
         return false;
     }
-    const bool written =
-        WriteTextFile(shared().RouteInfoFolder + QStringLiteral("\\Description.html"), FillDescription(page, texts));
+    const bool written = WriteTextFile(shared().RouteInfoFolder + QStringLiteral("\\Description.html"),
+                                       FillDescription(DeclareAnsiCharset(page), texts));
     platform::clearPathCache();
     if (!written)
         return false;

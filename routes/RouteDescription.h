@@ -21,8 +21,13 @@ bool PrepareRouteInfoFolder(const QString& routesXml, const ChoosableRoute& rout
 // The template with "AAAAA".."EEEEE" (exact case) replaced in turn by the five texts, as typed.
 QString FillDescription(QString page, const QStringList& texts);
 
+// The page with its first "charset=" (any case) naming the ANSI code page, which the page is
+// written in: "windows-1252", "windows-1250", ..., "shift_jis" for 932.
+QString DeclareAnsiCharset(QString page);
+
 // Fills the template with the five texts (title, sub-title, three paragraphs) and writes it as
-// RouteInfoFolder\Description.html, replacing a page that is there; then the saved message.
+// RouteInfoFolder\Description.html in the ANSI code page, declared in the page (DeclareAnsiCharset),
+// replacing a page that is there; then the saved message.
 // A missing or empty template or a failed write is reported and gives false (no saved message).
 bool WriteRouteDescription(const QStringList& texts);
 

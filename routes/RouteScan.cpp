@@ -13,6 +13,7 @@
 #include "common/Vb.h"
 #include "common/VbError.h"
 #include "common/Wildcard.h"
+#include "common/XmlText.h"
 #include "platform/Links.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
@@ -67,9 +68,10 @@ bool containsNoCase(QByteArrayView line, const char* needle)
     return indexOfNoCase(line, needle) >= 0;
 }
 
+// A line of the serializer's output, which declares UTF-8.
 QString decodeLine(QByteArrayView line)
 {
-    return platform::decodeAnsi(line.toByteArray());
+    return xmltext::decodeXmlLine(line);
 }
 
 // The folder n levels above folder, with its trailing "\"; "" when folder has not that many.

@@ -10,10 +10,10 @@
 #include "common/TempFiles.h"
 #include "common/Vb.h"
 #include "common/VbError.h"
+#include "common/XmlText.h"
 #include "platform/FileSync.h"
 #include "platform/Paths.h"
 #include "platform/Rename.h"
-#include "platform/TextCodec.h"
 #include "platform/Ui.h"
 #include "scenarios/ScenarioEditor.h"
 #include "scenarios/ScenarioText.h"
@@ -49,7 +49,7 @@ qint64 boxSeconds(const QString& box)
 bool writeWorkFile(const QString& path, const QString& text, QString& error)
 {
     bool fits = true;
-    const QByteArray bytes = platform::encodeAnsi(text + kCrLf, &fits);
+    const QByteArray bytes = xmltext::encodeTextFile(text + kCrLf, &fits);
     if (!fits) { // never a "?" in place of a letter
         error = UnwritableTextMessage(path, text);
         return false;

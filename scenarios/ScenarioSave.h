@@ -120,8 +120,9 @@ QString scenarioWorkBin();  // program folder & "\TempFiles\Scenario.bin"
 // the first that fails (or asks) and returns false when the command is to stop.
 bool saveChecksPass(const SaveRequest& request);
 
-// Writes text and a line end as one ANSI work file, replacing an earlier one as a whole; on
-// failure error says what failed.
+// Writes text and a line end as one work file, replacing an earlier one as a whole: in UTF-8
+// when the text declares UTF-8 (the scenario XML), else ANSI (common/XmlText); on failure error
+// says what failed.
 bool writeWorkFile(const QString& path, const QString& text, QString& error);
 // Writes a text as a work file (xmlPath) and has the serializer convert it (named on its command
 // line as commandXmlPath) into binPath, with the program folder current.

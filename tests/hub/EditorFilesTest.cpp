@@ -224,18 +224,19 @@ TEST_F(EditorTest, SavingAnXSecRenamesTheWorkCopyAndBacksUpUnderItsOwnName)
 
 // ---- failures leave the game file as it was ----
 
-// A serializer that fails, and a text with letters the code page lacks (never saved as "?"):
-// the game file stays as it was, with no backup.
+// A serializer that fails, and a text that declares an ANSI code page with letters the code page
+// lacks (never saved as "?"): the game file stays as it was, with no backup.
 TEST_F(EditorTest, AFailedSaveLeavesTheGameFile)
 {
     const struct {
         const char* what;
+        QString encoding; // declared instead of UTF-8, when given
         QString insert;
         QString told;
     } rows[] = {
         // The test serializer refuses a text with this marker and writes nothing.
-        {"serializer fails", QStringLiteral("<!--serz:fail-->"), QStringLiteral("SERZ.EXE")},
-        {"code page", QStringLiteral("<!--") + unwritableName() + QStringLiteral("-->"),
+        {"serializer fails", QString(), QStringLiteral("<!--serz:fail-->"), QStringLiteral("SERZ.EXE")},
+        {"code page", QStringLiteral("windows-1252"), QStringLiteral("<!--") + unwritableName() + QStringLiteral("-->"),
          QStringLiteral(" cannot hold \"") + platform::firstUnfitAnsi(unwritableName())
              + QStringLiteral("\" in the line\r\n\t<Record><!--") + unwritableName() + QStringLiteral("-->")},
     };
@@ -247,6 +248,8 @@ TEST_F(EditorTest, AFailedSaveLeavesTheGameFile)
         SCOPED_TRACE(row.what);
         ui.expectOpenFile(path);
         w->mnuOpenRS_Click();
+        if (!row.encoding.isEmpty())
+            typeOver(w->RichTextBox1, "encoding=\"utf-8\"", "encoding=\"" + row.encoding + "\"");
         typeOver(w->RichTextBox1, "<Record>", QStringLiteral("<Record>") + row.insert);
         ui.expectMsgBox(vb::vbOK, row.told);
         w->mnuSaveRS_Click();

@@ -3,13 +3,16 @@
 #include "common/SharedState.h"
 #include "common/VbError.h"
 #include "hub/RoutesXmlCheck.h"
+#include "common/XmlText.h"
 #include "platform/TextCodec.h"
 
 #include "support/RenameFaults.h"
+#include "support/ScopedLocale.h"
 #include "support/ScriptedUi.h"
 #include "support/TempTree.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -25,9 +28,10 @@ const QString Cleaned = QStringLiteral(
     "the file will require manual editing to sort the errors.");
 const QString NotRoutes = QStringLiteral("This does not appear to be a Routes.xml file?");
 
-// A route list with every kind of line the check repairs, as bytes of the game's code page:
-// mixed line ends (CR LF, LF, a lone CR, none at the end), indents, trailing blanks, lines
-// with only one kind of bracket, accented letters to replace and others to keep.
+// A route list with every kind of line the check repairs, as bytes of Windows-1252: mixed line
+// ends (CR LF, LF, a lone CR, none at the end), indents, trailing blanks, lines with only one
+// kind of bracket, accented letters to replace and others to keep. It declares UTF-8 but is not
+// valid UTF-8, so the letters it keeps go back in UTF-8.
 const QByteArray MessyRoutes =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"          // 1
     "<Routes>\n"                                            // 2
@@ -46,7 +50,7 @@ const QByteArray CleanRoutes =
     "\r\n"
     "\r\n"
     "  broken >\r\n"
-    "\t\t<Name>MuNCHEN uber \xE9\x81\x9D</Name>\r\n"
+    "\t\t<Name>MuNCHEN uber \xC3\xA9\xC2\x81\xC2\x9D</Name>\r\n"
     "\r\n"
     "</Routes>\r\n";
 
@@ -80,6 +84,7 @@ QString mismatch(int line)
 
 class RoutesXmlCheck : public ::testing::Test {
 protected:
+    ScopedLocale locale{"C"}; // the bytes asserted are Windows-1252's
     void SetUp() override
     {
         resetShared();
@@ -122,8 +127,9 @@ protected:
 
 TEST(CleanTagLines, IndentsCutsReplacesAndReportsLineByLine)
 {
+    ScopedLocale locale("C");
     const TagBalanceResult r = CleanTagLines(NormaliseLineEnds(platform::decodeAnsi(MessyRoutes)));
-    EXPECT_EQ(platform::encodeAnsi(r.text), CleanRoutes);
+    EXPECT_EQ(xmltext::encodeTextFile(r.text), CleanRoutes);
     EXPECT_EQ(r.unpairedLines, (QList<qint64>{5, 6}));
 }
 
@@ -208,6 +214,44 @@ TEST_F(RoutesXmlCheck, CheckTagBalanceOfAMissingFileRaisesAndCreatesNothing)
         EXPECT_EQ(e.number, 53);
     }
     EXPECT_TRUE(contentFolder().isEmpty());
+}
+
+// Each kind of file, through the command and through CheckTagBalance (the tree page's save):
+// "ó" and "ü" are made plain where they stand as the single bytes 243 and 252 (a file read in
+// the code page), and a valid UTF-8 file keeps its letters and its byte-order mark.
+TEST_F(RoutesXmlCheck, EachKindOfFileKeepsItsEncoding)
+{
+    const QByteArray decl = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const struct {
+        const char* what;
+        QByteArray in;
+        QByteArray out;
+    } rows[] = {
+        {"declares UTF-8, valid", decl + "  <a>M\xC3\xB3r \xC3\xBC K\xC3\xB6ln \xC5\x82</a>\r\n",
+         decl + "\t\t<a>M\xC3\xB3r \xC3\xBC K\xC3\xB6ln \xC5\x82</a>\r\n"},
+        {"declares UTF-8, not valid", decl + "  <a>M\xF3r \xDC K\xF6ln \xC3\xB3</a>\r\n",
+         decl + "\t\t<a>Mor u K\xC3\xB6ln \xC3\x83\xC2\xB3</a>\r\n"},
+        {"no declaration, ANSI", "  <a>M\xF3r \xFC K\xF6ln</a>\r\n", "\t\t<a>Mor u K\xF6ln</a>\r\n"},
+        {"no declaration, UTF-8 bytes", "<a>M\xC3\xB3r</a>\r\n", "<a>M\xC3\xB3r</a>\r\n"},
+        {"BOM, declares UTF-8, valid", bom + decl + "<a>\xC3\xB3</a>\r\n", bom + decl + "<a>\xC3\xB3</a>\r\n"},
+        {"BOM, declares UTF-8, not valid", bom + decl + "<a>\xF3\xE9</a>\r\n", bom + decl + "<a>o\xC3\xA9</a>\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        tree.writeFile(treeFile(), row.in);
+        ui.expectOpenFile(gameFile()).expectMsgBox(vb::vbOK, Cleaned);
+        CheckRoutesXmlFile();
+        EXPECT_EQ(tree.readFile(treeFile()), row.out);
+        EXPECT_EQ(tree.readFile(treeFile("Routes.xml.bak")), row.in);
+        ASSERT_TRUE(QFile::remove(tree.path(treeFile("Routes.xml.bak"))));
+        ui.verifyDone();
+
+        const QString tagged = tree.writeFile("program/TempFiles/Tree.xml", row.in);
+        EXPECT_TRUE(CheckTagBalance(tagged));
+        EXPECT_EQ(tree.readFile("program/TempFiles/Tree.xml"), row.out);
+        EXPECT_EQ(xmltext::encodeTextFile(CleanTagFile(row.in).text), row.out);
+    }
 }
 
 TEST_F(RoutesXmlCheck, CleansTheFileKeepingTheOriginalAsBackup)

@@ -5,10 +5,12 @@
 #include "common/SharedState.h"
 #include "common/TempFiles.h"
 #include "common/VbError.h"
+#include "common/XmlText.h"
 #include "hub/SingleFile.h"
 #include "hub/xml/XmlTreeDocument.h"
 #include "platform/FileSync.h"
 #include "platform/Links.h"
+#include "platform/TextCodec.h"
 
 #include "support/ScriptedUi.h"
 #include "support/ScopedLocale.h"
@@ -204,6 +206,7 @@ TEST(SplitWorkFile, NameWorkNameAndExtension)
 
 TEST(ReadTextFile, AnsiUtf16AndTheFailures)
 {
+    ScopedLocale locale("C");
     TempTree tree;
     ScriptedUi ui;
 
@@ -233,6 +236,104 @@ TEST(ReadTextFile, AnsiUtf16AndTheFailures)
     QTimer::singleShot(0, [&] { fired = true; });
     ReadTextFile(tree.path("game/a.txt"), content);
     EXPECT_TRUE(fired);
+}
+
+// Each kind of text file, read by ReadTextFile and by the text page, and written back by
+// WriteTextFile and the text page's saves: UTF-8 where the file declares it and is valid UTF-8,
+// the code page (Windows-1252 here) otherwise; a letter read from a file that declares UTF-8
+// goes back in UTF-8.
+TEST(ReadTextFile, EachKindOfFileAsItDeclares)
+{
+    ScopedLocale locale("C");
+    TempTree tree;
+    ScriptedUi ui;
+    const QByteArray decl = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
+    const QString declText = QString::fromLatin1(decl);
+    // A file of several read pieces with a letter across the first boundary.
+    QByteArray big = decl + QByteArray((1 << 20) - decl.size() - 1, 'x') + "\xC3\xB6" + QByteArray(1 << 20, 'y');
+    QByteArray bigBroken = big;
+    bigBroken[bigBroken.size() - 10] = '\xF6';
+    struct Row {
+        const char* what;
+        const char* name;
+        QByteArray bytes;
+        QString text;      // as read
+        QByteArray back;   // the text written again ("" for the bytes read)
+    };
+    const Row rows[] = {
+        {"declares UTF-8, valid", "a.xml", decl + "<a>K\xC3\xB6ln \xC5\x82\xC3\xB3\x64\xC5\xBA</a>\n",
+         declText + QStringLiteral(u"<a>K\u00f6ln \u0142\u00f3d\u017a</a>\n"), ""},
+        {"declared in upper case with single quotes", "b.xml",
+         "<?xml version='1.0' standalone='yes' encoding = 'UTF-8'?><a>\xE2\x82\xAC</a>",
+         QStringLiteral(u"<?xml version='1.0' standalone='yes' encoding = 'UTF-8'?><a>\u20ac</a>"), ""},
+        {"declares UTF-8, not valid", "c.xml", decl + "<a>K\xF6ln \xC3\xB6</a>",
+         declText + QStringLiteral(u"<a>K\u00f6ln \u00c3\u00b6</a>"), decl + "<a>K\xC3\xB6ln \xC3\x83\xC2\xB6</a>"},
+        {"declares UTF-8, cut at the end", "d.xml", decl + "<a>\xC3",
+         declText + QStringLiteral(u"<a>\u00c3"), decl + "<a>\xC3\x83"},
+        {"BOM, declares UTF-8, valid", "e.xml", "\xEF\xBB\xBF" + decl + "<a>\xC3\xA9</a>",
+         QStringLiteral(u"\ufeff") + declText + QStringLiteral(u"<a>\u00e9</a>"), ""},
+        {"BOM, declares UTF-8, not valid", "f.xml", "\xEF\xBB\xBF" + decl + "<a>\xE9</a>",
+         QStringLiteral(u"\ufeff") + declText + QStringLiteral(u"<a>\u00e9</a>"),
+         "\xEF\xBB\xBF" + decl + "<a>\xC3\xA9</a>"},
+        {"no declaration, UTF-8 bytes", "g.xml", "<a>K\xC3\xB6ln</a>", QStringLiteral(u"<a>K\u00c3\u00b6ln</a>"), ""},
+        {"no declaration, ANSI", "h.txt", "caf\xE9\r\n\x80", QStringLiteral(u"caf\u00e9\r\n\u20ac"), ""},
+        {"BOM, no declaration", "i.txt", "\xEF\xBB\xBF" "caf\xE9", QStringLiteral(u"\u00ef\u00bb\u00bf" "caf\u00e9"), ""},
+        {"another encoding declared", "j.xml", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\xC3\xA9</a>",
+         QStringLiteral(u"<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\u00c3\u00a9</a>"), ""},
+        {"a declaration not at the start", "k.xml", "\r\n" + decl + "<a>\xC3\xA9</a>",
+         QStringLiteral("\r\n") + declText + QStringLiteral(u"<a>\u00c3\u00a9</a>"), ""},
+        {"a declaration broken over lines", "n.xml", "<?xml version=\"1.0\"\r\n encoding=\"utf-8\"?><a>\xC3\xA9</a>",
+         QStringLiteral(u"<?xml version=\"1.0\"\r\n encoding=\"utf-8\"?><a>\u00c3\u00a9</a>"), ""},
+        {"several pieces, valid", "l.xml", big, QString::fromUtf8(big), ""},
+        {"several pieces, not valid in the last", "m.xml", bigBroken, QString::fromLatin1(bigBroken),
+         QString::fromLatin1(bigBroken).toUtf8()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString path = tree.writeFile(QStringLiteral("game/") + QLatin1String(row.name), row.bytes);
+        const QByteArray back = row.back.isEmpty() ? row.bytes : row.back;
+        QString text;
+        ReadTextFile(path, text);
+        EXPECT_EQ(text, row.text);
+        QString page;
+        EXPECT_TRUE(hub::ReadPageFile(path, page));
+        EXPECT_EQ(page, row.text);
+        EXPECT_TRUE(WriteTextFile(tree.path("game/written.txt"), text));
+        EXPECT_EQ(tree.readFile("game/written.txt"), back);
+        EXPECT_TRUE(hub::WritePageFile(tree.path("game/saved.txt"), page));
+        EXPECT_EQ(tree.readFile("game/saved.txt"), back);
+    }
+    EXPECT_TRUE(ui.messages().isEmpty());
+
+    // A marker file is UTF-16 whatever it declares.
+    const QString marker = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><a>\u00e9</a>");
+    tree.writeFile("game/x.mkr", platform::encodeUtf16Le(marker));
+    QString text;
+    ReadTextFile(tree.path("game/x.mkr"), text);
+    EXPECT_EQ(text, marker);
+
+    // Letters the code page lacks go into a file that declares UTF-8 and are refused in any
+    // other, with the text page's message naming the file and the letter.
+    const QString typed = declText + QStringLiteral(u"<a>\u017c \u4e2d \U0001F682</a>");
+    EXPECT_TRUE(WriteTextFile(tree.path("game/typed.xml"), typed));
+    EXPECT_EQ(tree.readFile("game/typed.xml"), typed.toUtf8());
+    EXPECT_TRUE(hub::WritePageFile(tree.path("game/page.xml"), typed));
+    EXPECT_EQ(tree.readFile("game/page.xml"), typed.toUtf8());
+    QString why;
+    EXPECT_FALSE(hub::WritePageFile(tree.path("game/page.txt"), QStringLiteral(u"<a>\u017c</a>"), &why));
+    EXPECT_EQ(why, QStringLiteral("The file ") + tree.path("game/page.txt")
+                       + QStringLiteral(u" was not written: the system's code page (Windows-1252) cannot hold "
+                                        u"\"\u017c\" in the line\r\n<a>\u017c</a>"));
+    EXPECT_FALSE(tree.exists("game/page.txt"));
+
+    // A byte a double-byte code page kept as itself (U+DC00 plus the byte) goes back as that
+    // byte; half a surrogate pair alone cannot be written.
+    bool ok = false;
+    EXPECT_EQ(xmltext::encodeTextFile(declText + QChar(0xDC81) + QStringLiteral(u"\u00e9"), &ok),
+              decl + "\x81\xC3\xA9");
+    EXPECT_TRUE(ok);
+    xmltext::encodeTextFile(declText + QChar(0xD83D), &ok);
+    EXPECT_FALSE(ok);
 }
 
 TEST(WriteTextFile, WritesAnsiAndReportsSuccess)
@@ -365,7 +466,7 @@ TEST(ReplacingWriters, AFailedLastFlushKeepsTheOldFile)
          "An error occurred while writing "},
         {"SaveReportFile", [&](const QString& path) { return SaveReportFile(path, text); },
          "An error occurred while writing "},
-        {"WriteAnsiFile", [&](const QString& path) { return hub::WriteAnsiFile(path, text); }, ""},
+        {"WritePageFile", [&](const QString& path) { return hub::WritePageFile(path, text); }, ""},
         {"SaveXmlTree",
          [&](const QString& path) {
              doc.TreeFileName = path;

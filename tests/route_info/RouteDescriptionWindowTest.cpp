@@ -8,6 +8,7 @@
 #include "platform/TextCodec.h"
 #include "support/ProgramData.h"
 #include "support/SampleGame.h"
+#include "support/ScopedLocale.h"
 #include "support/ScriptedUi.h"
 #include "support/TempTree.h"
 
@@ -111,6 +112,7 @@ TEST_F(RouteDescriptionWindow, NoChoiceCreatesNothing)
 
 TEST_F(RouteDescriptionWindow, WritesThePageAndReplacesItTheNextTime)
 {
+    ScopedLocale locale("C"); // the page's bytes are Windows-1252's
     expectChoice(0);
     frmDesc::addRouteDescription();
     ASSERT_TRUE(tree.exists(kValley + QStringLiteral("/RouteInformation/En")));
@@ -139,6 +141,37 @@ TEST_F(RouteDescriptionWindow, WritesThePageAndReplacesItTheNextTime)
     frmDesc::existing()->Command1->click();
     EXPECT_EQ(tree.readFile(page), expectedPage({"Second", "Sub", "", "P2", ""}));
     EXPECT_FALSE(tree.exists(page + QStringLiteral(".bak")));
+}
+
+// The page is written in the code page of the user's locale and says so in its head.
+TEST_F(RouteDescriptionWindow, ThePageDeclaresTheCodePageItIsWrittenIn)
+{
+    const struct {
+        const char* locale;
+        QString title;
+        QByteArray bytes; // the title in the code page
+        const char* charset;
+    } rows[] = {
+        {"C", QStringLiteral(u"Caf\u00e9"), "Caf\xE9", "windows-1252"},
+        {"pl_PL.UTF-8", QStringLiteral(u"Klon \u0142\u00f3d\u017a"), "Klon \xB3\xF3\x64\x9F", "windows-1250"},
+        {"ru_RU.UTF-8", QStringLiteral(u"\u041c\u0438\u0440"), "\xCC\xE8\xF0", "windows-1251"},
+        {"el_GR.UTF-8", QStringLiteral(u"\u0391\u03b8\u03ae\u03bd\u03b1"), "\xC1\xE8\xDE\xED\xE1", "windows-1253"},
+        {"ja_JP.UTF-8", QStringLiteral(u"\u6771\u4eac"), "\x93\x8C\x8B\x9E", "shift_jis"},
+    };
+    const QString page = kValley + QStringLiteral("/RouteInformation/En/Description.html");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.locale);
+        ScopedLocale locale(row.locale);
+        expectChoice(0);
+        frmDesc::addRouteDescription();
+        fill({row.title, QString(), QString(), QString(), QString()});
+        ui.expectMsgBox(vb::vbOK, kSaved);
+        frmDesc::existing()->Command1->click();
+        QByteArray expected = expectedPage({row.bytes, "", "", "", ""});
+        expected.replace("charset=windows-1252", QByteArray("charset=") + row.charset);
+        EXPECT_EQ(tree.readFile(page), expected);
+        ui.verifyDone();
+    }
 }
 
 TEST_F(RouteDescriptionWindow, MissingTemplateKeepsTheEditorOpen)

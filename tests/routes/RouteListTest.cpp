@@ -172,8 +172,8 @@ TEST_F(ScenarioListing, ListsEveryExistingScenarioWithoutWritingAnything)
     const QByteArray before = tree.readFile(listRel("R"));
 
     ASSERT_EQ(list(QStringLiteral("R")), 3);
-    // The work copy is read as ANSI text: the UTF-8 bytes of the name come through one by one.
-    EXPECT_EQ(listed, (QStringList{"First|S1", platform::decodeAnsi("Deuxi\xc3\xa8me|S2"), "Third|S3"}));
+    // The work copy declares UTF-8 and is read as UTF-8: the name comes through as it is.
+    EXPECT_EQ(listed, (QStringList{"First|S1", QStringLiteral(u"Deuxi\u00e8me|S2"), "Third|S3"}));
     EXPECT_EQ(shared().ScenarioFolders.values(), (QList<QString>{"S1", "S2", "S3"}));
     EXPECT_EQ(shared().ScenarioNames.ubound(), 2);
     EXPECT_EQ(state.SelectedRoutePath, tree.gamePath() + QStringLiteral("\\content\\Routes\\R"));
@@ -194,7 +194,7 @@ TEST_F(ScenarioListing, YesRemovesEveryMissingEntryAfterOnePrompt)
 
     ui.expectMsgBox(vb::vbYes, missingPrompt("Gone2"));
     ASSERT_EQ(list(QStringLiteral("R")), 2);
-    EXPECT_EQ(listed, (QStringList{platform::decodeAnsi("Caf\xc3\xa9|S1"), "Four|S4"}));
+    EXPECT_EQ(listed, (QStringList{QStringLiteral(u"Caf\u00e9|S1"), "Four|S4"}));
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_EQ(ui.messages()[0].buttons(), vb::vbYesNo);
     EXPECT_EQ(ui.messages()[0].icon(), vb::vbExclamation);

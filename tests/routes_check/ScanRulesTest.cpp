@@ -130,9 +130,12 @@ TEST(RouteScanRules, ReferencesAreReadFromFiveLines)
     EXPECT_EQ(readReferences({"<a>x</a><Provider>P</Provider>", "<b>Q</b>", "", "", "<c>Id.xml</c>"}),
               (QStringList{"P|Q|Id.xml"}));
 
-    // The ID line's characters are kept as the file holds them (in the ANSI code page).
-    EXPECT_EQ(readReferences(referenceLines("P", "Q", "Gr\xEF\xBF\xBCn.xml")),
-              (QStringList{QStringLiteral("P|Q|") + platform::decodeAnsi("Gr\xEF\xBF\xBCn.xml")}));
+    // The lines are read as the serializer writes them, in UTF-8; a line that is not valid UTF-8
+    // in the ANSI code page.
+    EXPECT_EQ(readReferences(referenceLines("K\xC3\xB6ln", "Q", "Gr\xEF\xBF\xBCn.xml")),
+              (QStringList{QStringLiteral(u"K\u00f6ln|Q|Gr\uFFFCn.xml")}));
+    EXPECT_EQ(readReferences(referenceLines("P", "Q", "Gr\xFCn.xml")),
+              (QStringList{QStringLiteral("P|Q|") + platform::decodeAnsi("Gr\xFCn.xml")}));
 
     // A text that ends inside a reference is cut short; one that ends before it is not.
     for (int kept = 1; kept < 5; ++kept) {

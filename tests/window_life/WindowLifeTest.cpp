@@ -17,6 +17,7 @@
 #include "packaging/RoutePackage.h"
 #include "packaging/frmFolder3.h"
 #include "routes/DeveloperFolders.h"
+#include "routes/RouteDescription.h"
 #include "routes/dlgSelRoute.h"
 #include "routes/frmBlue.h"
 #include "routes/frmDelRoute.h"
@@ -26,6 +27,7 @@
 #include "scenarios/frmShowRoutes.h"
 #include "scenarios/frmZelvorn.h"
 #include "platform/QtUiWindowLife.h"
+#include "platform/TextCodec.h"
 #include "support/ProgramData.h"
 
 #include <QAbstractButton>
@@ -167,7 +169,9 @@ TEST_F(WindowLife, AClickOnExitWhileACommandProcessesEventsNeverDeletesTheWindow
         return d;
     };
     const auto descriptionWritten = [&](const char* subTitle) {
-        QByteArray page = tree.readFile(QStringLiteral("program/Templates/Description.txt"));
+        // The template declaring the code page the page is written in.
+        QByteArray page = platform::encodeAnsi(
+            routes::DeclareAnsiCharset(platform::decodeAnsi(tree.readFile(QStringLiteral("program/Templates/Description.txt")))));
         page.replace("AAAAA", "Valley").replace("BBBBB", subTitle).replace("CCCCC", "Along the river");
         for (const char* token : {"DDDDD", "EEEEE"})
             page.replace(token, "");
