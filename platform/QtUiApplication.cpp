@@ -12,12 +12,13 @@ namespace {
 
 // The windows are laid out for the Latin letters of DejaVu Sans: captions are measured in it and
 // its average letter width sets the lists' tab stops. The desktop's default font follows the
-// language, and under Japanese fontconfig gives a CJK font whose Latin letters are on average
-// twice as wide, so the program sets its texts in DejaVu Sans (or Bitstream Vera Sans, whose
-// letters it took over) at the desktop's size. Letters it lacks (Japanese, Chinese ...) are
-// drawn by Qt's font fallback in the font fontconfig chooses for them. The Windows fonts some
-// windows name stand for the DejaVu fonts of the same kind when they are not installed, so that
-// a fixed-pitch list stays fixed-pitch in every language.
+// language: under Japanese fontconfig gives a CJK font, whose Latin letters are spaced otherwise
+// and whose average letter width (counted over its CJK letters) is twice DejaVu's. The program
+// sets its texts in DejaVu Sans (or Bitstream Vera Sans, whose letters it took over) at the
+// desktop's size. Letters it lacks (Japanese, Chinese ...) are drawn by Qt's font fallback in
+// the font fontconfig chooses for them. The Windows fonts some windows name stand for the DejaVu
+// fonts of the same kind when they are not installed, so that a fixed-pitch list stays
+// fixed-pitch in every language.
 void useProgramFonts()
 {
     QFont font = QApplication::font();
