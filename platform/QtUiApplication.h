@@ -4,7 +4,8 @@
 // message with its number and description, and the program goes on. The handler that raised
 // it has stopped at the error, so nothing after the failure was done. It also counts the
 // deliveries under way, so that no window is deleted under a running handler
-// (QtUiWindowLife.h).
+// (QtUiWindowLife.h). It sets the program's fonts: the windows' Latin letters keep the font
+// they are laid out for in every language (QtUiApplication.cpp).
 
 #include <QApplication>
 

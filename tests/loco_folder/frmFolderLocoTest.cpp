@@ -182,6 +182,11 @@ TEST_F(LocoWindowTest, RefusalsCreateNothing)
     frmFolderLoco& w = open();
     const QString devFolder = tree.path(QStringLiteral("game/Source/VeltraneWorks/Branchline/RailVehicles/Diesel"));
     const QStringList before = QDir(devFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    // Windows-932 holds the Greek capitals but not the small letters with accents.
+    QString firstLetterTheCodePageLacks;
+    for (const QChar letter : unwritableName())
+        if (firstLetterTheCodePageLacks.isEmpty() && !platform::fitsAnsi(QString(letter)))
+            firstLetterTheCodePageLacks = letter;
 
     struct Case {
         QString folder;
@@ -201,7 +206,7 @@ TEST_F(LocoWindowTest, RefusalsCreateNothing)
         // The new folder's name is typed in a language the code page cannot write, the game's is not.
         {diesel(), unwritableName(),
          "The path " + diesel() + "\\" + unwritableName() + " cannot be written in the system's code page ("
-             + platform::ansiCodePageName() + "): it holds \"" + unwritableName().left(1)
+             + platform::ansiCodePageName() + "): it holds \"" + firstLetterTheCodePageLacks
              + "\".\r\nNothing has been copied."},
     };
     for (const Case& c : cases) {

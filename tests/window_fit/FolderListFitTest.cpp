@@ -1,7 +1,7 @@
 // Folder lists on a 1366x768 screen, with the game where a Steam library keeps it on drive c: (a
 // dozen folders below the drive): the chosen folder and its sub-folders show whole, without a
 // sideways scroll bar, in the narrowest frames (the scenario editor's weather and stock frames)
-// and in the marker converter.
+// and in the marker converter; a folder named in Japanese is drawn in letters, not boxes.
 
 #include "ProgramWithGame.h"
 
@@ -15,10 +15,12 @@
 #include "support/WindowRowClose.h"
 
 #include <QCoreApplication>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,8 @@ namespace {
 const QString kSteamGame = QStringLiteral("C:\\Program Files (x86)\\Steam\\steamapps\\common\\Rail Simulator");
 const QString kEngine = QStringLiteral("\\Assets\\VeltraneSamples\\Sample01\\RailVehicles\\Steam\\Class4F\\Engine");
 const QString kWeather = QStringLiteral("\\Assets\\VeltraneSamples\\Sample01\\Weather");
+// A sub-folder of the engine's folder: its letters are in no font the windows name.
+const QString kJapanese = QStringLiteral("\u6771\u4eac\u30c6\u30b9\u30c8"); // Tokyo test
 
 struct Opened {
     QWidget* window;
@@ -48,6 +52,19 @@ W* shown(W* window)
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return window;
+}
+
+// Whether the list's font, with the fonts Qt falls back on, has a glyph for each letter.
+bool drawnWhole(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns())
+        if (run.glyphIndexes().contains(0))
+            return false;
+    return true;
 }
 
 // What of the current folder's row and its sub-folders' rows the list cannot show.
@@ -69,6 +86,8 @@ QStringList cutRows(FolderTreeWidget& list)
         const int need = list.sizeHintForIndex(index).width();
         if (at.left() < 0 || at.left() + need > view.width() || at.width() < need)
             out << QStringLiteral("\"%1\" needs %2 from %3 in %4").arg(row->text(0)).arg(need).arg(at.left()).arg(view.width());
+        if (!drawnWhole(row->text(0), list.font()))
+            out << QStringLiteral("\"%1\" drawn with boxes").arg(row->text(0));
     }
     const QRect currentAt = list.visualRect(list.indexFromItem(const_cast<QTreeWidgetItem*>(current)));
     if (currentAt.top() < 0 || currentAt.bottom() > view.bottom())
@@ -83,6 +102,7 @@ protected:
         const QString game = QStringLiteral("wine/drive_c/Program Files (x86)/Steam/steamapps/common/Rail Simulator");
         ASSERT_TRUE(copySampleGame(tree.path(game)));
         tree.makeDir(game + QStringLiteral("/Assets/VeltraneSamples/Sample01/Weather/Thunderstorms at Dusk"));
+        tree.makeDir(game + QStringLiteral("/Assets/VeltraneSamples/Sample01/RailVehicles/Steam/Class4F/Engine/") + kJapanese);
         prepareProgram(tree, kSteamGame);
     }
     void TearDown() override
@@ -128,6 +148,7 @@ TEST_F(FolderListFit, TheChosenFolderAndItsSubFoldersShowWholeInTheNarrowestFram
             list->setPath(kSteamGame + kEngine);
             QCoreApplication::processEvents();
             ASSERT_EQ(list->path(), kSteamGame + kEngine);
+            ASSERT_EQ(list->List(list->ListCount() - 1), kSteamGame + kEngine + QLatin1Char('\\') + kJapanese);
             EXPECT_EQ(cutRows(*list), QStringList());
         }
         ui.clearRecords();
