@@ -180,7 +180,7 @@ TEST_F(CloneWindowTest, RefusalsCancelAndAFailedConversionCreateNothing)
 TEST_F(CloneWindowTest, ACopyNamedInALanguageTheCodePageLacksIsToldAndNothingIsMade)
 {
     // The copy's batch line cannot name the new folder: the user learns why, before it is made.
-    const LocaleHolding cp(tree.rootPath());
+    LOCALE_HOLDING_OR_SKIP(cp, tree.rootPath());
     const QString named = kDiesel + QStringLiteral("\\Class1\\") + unwritableName();
     ui.expectModal(fill(asset(kDiesel + "\\Class1\\"), asset(named), QStringLiteral("loco2")));
     ui.expectMsgBox(vb::vbOK, QStringLiteral("cannot be written in the system's code page"));

@@ -157,6 +157,8 @@ TEST_F(GameFolderLists, OpenAtTheGameFolderOnTheDriveThatHoldsIt)
         {"scenario editor",
          [] {
              frmZelvorn* w = openScenarioEditor();
+             if (!w)
+                 return Opened{nullptr, {}};
              // The scenario's weather folder; the stock list's "Assets\Kuju" is not in the
              // sample game, so it stays at "Assets".
              return Opened{

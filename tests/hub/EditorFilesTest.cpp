@@ -16,6 +16,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include "support/TestLocales.h"
 #include "support/ScopedEnv.h"
 
 namespace {
@@ -228,6 +229,7 @@ TEST_F(EditorTest, SavingAnXSecRenamesTheWorkCopyAndBacksUpUnderItsOwnName)
 // lacks (never saved as "?"): the game file stays as it was, with no backup.
 TEST_F(EditorTest, AFailedSaveLeavesTheGameFile)
 {
+    LOCALE_HOLDING_OR_SKIP(cp, tree.rootPath());
     const struct {
         const char* what;
         QString encoding; // declared instead of UTF-8, when given
@@ -237,7 +239,7 @@ TEST_F(EditorTest, AFailedSaveLeavesTheGameFile)
         // The test serializer refuses a text with this marker and writes nothing.
         {"serializer fails", QString(), QStringLiteral("<!--serz:fail-->"), QStringLiteral("SERZ.EXE")},
         {"code page", QStringLiteral("windows-1252"), QStringLiteral("<!--") + unwritableName() + QStringLiteral("-->"),
-         QStringLiteral(" cannot hold \"") + platform::firstUnfitAnsi(unwritableName())
+         QStringLiteral(" cannot hold \"") + QString::fromUtf8(cp->unwritable)
              + QStringLiteral("\" in the line\r\n\t<Record><!--") + unwritableName() + QStringLiteral("-->")},
     };
     prepareGame();

@@ -226,7 +226,7 @@ TEST_F(EditorTest, GameFolderPickerSavesAtOnce)
 
 TEST_F(EditorTest, AGameFolderTheCodePageCannotHoldIsToldAndNeverReplacesTheSettings)
 {
-    const LocaleHolding cp(tree.rootPath());
+    LOCALE_HOLDING_OR_SKIP(cp, tree.rootPath());
     prepareGame();
     const QByteArray before = tree.readFile("program/preferences.txt");
     auto w = startWindow();

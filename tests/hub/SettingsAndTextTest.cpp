@@ -288,6 +288,7 @@ TEST(KeptText, EditsKeepTheLineEndsAroundThem)
 TEST(TextPage, TheEditorBoxSavesWhatItLoadedPlusEdits)
 {
     // Every byte of Windows-1252 but the line ends, a non-breaking space among them.
+    const ScopedLocale windows1252("C");
     QByteArray bytes;
     for (int b = 1; b < 256; ++b)
         if (b != '\r' && b != '\n')

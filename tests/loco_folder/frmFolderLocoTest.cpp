@@ -179,14 +179,10 @@ TEST_F(LocoWindowTest, SecondCopyListsTheFilesItCouldNotRename)
 
 TEST_F(LocoWindowTest, RefusalsCreateNothing)
 {
+    LOCALE_HOLDING_OR_SKIP(cp, tree.rootPath());
     frmFolderLoco& w = open();
     const QString devFolder = tree.path(QStringLiteral("game/Source/VeltraneWorks/Branchline/RailVehicles/Diesel"));
     const QStringList before = QDir(devFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    // Windows-932 holds the Greek capitals but not the small letters with accents.
-    QString firstLetterTheCodePageLacks;
-    for (const QChar letter : unwritableName())
-        if (firstLetterTheCodePageLacks.isEmpty() && !platform::fitsAnsi(QString(letter)))
-            firstLetterTheCodePageLacks = letter;
 
     struct Case {
         QString folder;
@@ -206,7 +202,7 @@ TEST_F(LocoWindowTest, RefusalsCreateNothing)
         // The new folder's name is typed in a language the code page cannot write, the game's is not.
         {diesel(), unwritableName(),
          "The path " + diesel() + "\\" + unwritableName() + " cannot be written in the system's code page ("
-             + platform::ansiCodePageName() + "): it holds \"" + firstLetterTheCodePageLacks
+             + cp->codePage + "): it holds \"" + QString::fromUtf8(cp->unwritable)
              + "\".\r\nNothing has been copied."},
     };
     for (const Case& c : cases) {
@@ -245,7 +241,7 @@ TEST_F(LocoWindowTest, AGameBelowAFolderTheCodePageLacksIsToldAndNothingIsMade)
 {
     // The copy's batch line cannot name the sample folder: the user learns why, and no loco
     // folder is left behind.
-    const LocaleHolding cp(tree.rootPath());
+    LOCALE_HOLDING_OR_SKIP(cp, tree.rootPath());
     const QString moved = tree.moveGameInto(unwritableName());
     shared().GamePath = moved;
     frmFolderLoco& w = open();

@@ -117,7 +117,7 @@ TEST(ReskinWalks, LinesOfEachKindOfFile)
 {
     ScriptedUi ui;
     // The lines name the temporary trees' paths in the code page of a locale that holds them.
-    const LocaleHolding cp(QDir::tempPath() + QStringLiteral("/veltrane"));
+    LOCALE_HOLDING_OR_SKIP(cp, QDir::tempPath() + QStringLiteral("/veltrane"));
     const QByteArray heldName = QByteArray("P/Reskin/ok") + cp->letter + ".dds";
     const QByteArray lackingName = "P/Reskin/" + unwritableName().toUtf8() + ".dds";
     struct Row {
@@ -445,7 +445,7 @@ TEST_F(ReskinProcess, RefusalsWriteNothing)
     const QString originalMsg = QStringLiteral("You do not appear to have selected the folder of your Original object.");
     const QString outside = QStringLiteral("The reskinned folder and the original folder must both lie in ") + game
         + QStringLiteral("\\Assets.");
-    const LocaleHolding cp(tree.rootPath());
+    LOCALE_HOLDING_OR_SKIP(cp, tree.rootPath());
     const QString unwritableGame = tree.path(unwritableName() + QStringLiteral("/game"));
     tree.writeFile(unwritableGame + QStringLiteral("/Assets/P/Reskin1/b.dds"), "bbbb");
     tree.writeFile(unwritableGame + QStringLiteral("/Assets/P/Orig1/b.dds"), "BBBB");

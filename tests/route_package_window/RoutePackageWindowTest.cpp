@@ -178,7 +178,7 @@ TEST_F(RoutePackageWindow, AFolderTheCodePageLacksIsToldAndNothingIsPackaged)
     // Every line of the batch file names the game's Assets and the package's: a game below a home
     // folder named in a language the code page does not write, or a program folder so named
     // beside a game it writes, leaves no line that could be written.
-    const LocaleHolding cp(tree.rootPath());
+    LOCALE_HOLDING_OR_SKIP(cp, tree.rootPath());
     tree.writeFile(QStringLiteral("program/TempFiles/kept.txt"), "kept");
     const QString otherProgram = tree.path(unwritableName() + QStringLiteral("/program"));
     const struct {

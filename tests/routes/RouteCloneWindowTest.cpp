@@ -306,7 +306,7 @@ TEST_F(RouteCloneWindow, RefusalsAndFailuresLeaveTheGameAsItWas)
 TEST_F(RouteCloneWindow, AGameBelowAFolderTheCodePageLacksIsToldAndNothingIsCloned)
 {
     // The copy's batch line cannot be written: the user learns why, before anything is made.
-    const LocaleHolding cp(tree.rootPath());
+    LOCALE_HOLDING_OR_SKIP(cp, tree.rootPath());
     const QString game = tree.moveGameInto(unwritableName());
     shared().GamePath = game;
     auto w = std::make_unique<frmDelRoute>();

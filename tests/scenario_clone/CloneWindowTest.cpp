@@ -192,7 +192,7 @@ TEST_F(CloneWindow, NoToTheSaveNameQuestionClones)
 TEST_F(CloneWindow, AGameBelowAFolderTheCodePageLacksIsToldAndNothingIsCloned)
 {
     // The scenery copy's batch line cannot be written: the user learns why, before anything is made.
-    const LocaleHolding cp(tree.rootPath());
+    LOCALE_HOLDING_OR_SKIP(cp, tree.rootPath());
     const QString game = tree.moveGameInto(unwritableName());
     shared().GamePath = game;
     const QMap<QString, QByteArray> before = folderSnapshot(game);

@@ -16,10 +16,14 @@ namespace {
 
 // The tree's root carries a letter beyond ASCII that the ANSI code page holds (as a user's
 // "/home/josé" does), so that every test sees paths that are not ASCII.
+// The program refuses to write paths its code page cannot hold into its files, so below a TMPDIR
+// named in a script the locale's code page lacks (a Greek locale, a Cyrillic folder) the trees
+// lie below /tmp instead.
 QString rootTemplate()
 {
     const QString name = platform::fitsAnsi(QStringLiteral("\u00E9")) ? QStringLiteral("veltran\u00E9") : QStringLiteral("veltrane");
-    return QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral("-XXXXXX");
+    const QString temp = platform::fitsAnsi(QDir::tempPath()) ? QDir::tempPath() : QStringLiteral("/tmp");
+    return temp + QLatin1Char('/') + name + QStringLiteral("-XXXXXX");
 }
 
 } // namespace

@@ -26,13 +26,20 @@ const std::vector<TestLocale>& testLocales()
     return locales;
 }
 
-const TestLocale& testLocaleHolding(const QString& path)
+const TestLocale* testLocaleHoldingOrNull(const QString& path)
 {
     for (const TestLocale& locale : testLocales()) {
         const ScopedLocale scoped(locale.locale);
         if (platform::fitsAnsi(path))
-            return locale;
+            return &locale;
     }
+    return nullptr;
+}
+
+const TestLocale& testLocaleHolding(const QString& path)
+{
+    if (const TestLocale* locale = testLocaleHoldingOrNull(path))
+        return *locale;
     ADD_FAILURE() << "No code page of the tests' locales holds " << path.toStdString()
                   << ": run the tests with TMPDIR below a folder whose name one of them holds";
     return testLocales().front();

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 struct TestLocale {
@@ -23,6 +25,8 @@ const std::vector<TestLocale>& testLocales();
 
 // The first locale whose code page holds the path (the test fails when none does).
 const TestLocale& testLocaleHolding(const QString& path);
+// The same, or null when none does.
+const TestLocale* testLocaleHoldingOrNull(const QString& path);
 
 // The first locale whose code page holds the path, for the length of a scope; "->" gives its
 // texts.
@@ -35,3 +39,11 @@ private:
     const TestLocale& row_;
     ScopedLocale locale_;
 };
+
+// For a test of what a road refuses because the code page lacks a letter: the rest of the test
+// runs in the first locale whose code page holds path, and the test is skipped when none does
+// (below a TMPDIR named in a script only UTF-8 holds, no path of the tree could be refused).
+#define LOCALE_HOLDING_OR_SKIP(name, path)                                                           \
+    if (testLocaleHoldingOrNull(path) == nullptr)                                                    \
+        GTEST_SKIP() << "no code page of the tests' locales holds " << QString(path).toStdString(); \
+    const LocaleHolding name(path)

@@ -130,7 +130,7 @@ TEST_F(TextureCommands, TextureBecomesImageAndSideFile)
 
 TEST_F(TextureCommands, TextureRefusalsSayWhy)
 {
-    const LocaleHolding cp(tree.rootPath());
+    LOCALE_HOLDING_OR_SKIP(cp, tree.rootPath());
     const QString xml = openTexture();
     const QString dat = tree.path(QStringLiteral("program/TempDDS/VS_Oak01.dat"));
     const auto refused = [&](const QString& box, const QString& text, const QString& message) {

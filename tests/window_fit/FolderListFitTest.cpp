@@ -124,6 +124,8 @@ TEST_F(FolderListFit, TheChosenFolderAndItsSubFoldersShowWholeInTheNarrowestFram
         {"scenario editor",
          [] {
              frmZelvorn* w = openScenarioEditorFromBrowser();
+             if (!w)
+                 return Opened{nullptr, {}};
              // The weather list as the editor opens it, at the scenario's weather folder.
              QCoreApplication::processEvents();
              EXPECT_EQ(w->Dir1->path(), kSteamGame + kWeather);

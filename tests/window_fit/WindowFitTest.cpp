@@ -213,6 +213,8 @@ TEST_F(WindowFit, EveryWindowShowsItsTextsInFullOnTheSmallScreen)
         {"scenario editor tips",
          [] {
              frmZelvorn* editor = openEditor();
+             if (!editor)
+                 return static_cast<QWidget*>(nullptr);
              dlgTips& tips = dlgTips::instance(editor);
              tips.show();
              return static_cast<QWidget*>(&tips);
