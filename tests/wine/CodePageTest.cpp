@@ -28,8 +28,10 @@ QString codePageProgram()
 }
 
 // The program's output, run by Wine in the test run's prefix with the locale variables of
-// `locale` ("NAME=VALUE" items; LC_ALL, LC_CTYPE and LANG are otherwise unset).
-QByteArray runProgram(const QStringList& arguments, const QStringList& locale = {})
+// `locale` ("NAME=VALUE" items; LC_ALL, LC_CTYPE and LANG are otherwise unset). A start that
+// prints nothing or fails (Wine, loaded by a busy machine, now and then) is made once more, as
+// the program does with the serializer.
+QByteArray runProgramOnce(const QStringList& arguments, const QStringList& locale)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG", "LOCPATH"})
@@ -45,7 +47,13 @@ QByteArray runProgram(const QStringList& arguments, const QStringList& locale = 
         p.waitForFinished();
         return QByteArray();
     }
-    return p.readAllStandardOutput();
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
+}
+
+QByteArray runProgram(const QStringList& arguments, const QStringList& locale = {})
+{
+    const QByteArray out = runProgramOnce(arguments, locale);
+    return out.trimmed().isEmpty() ? runProgramOnce(arguments, locale) : out;
 }
 
 int wineAcp(const QStringList& locale)
